@@ -1,0 +1,48 @@
+# Conventions shared by every folder of the tree.
+
+function(quarvel_warnings target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE
+      -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+      -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
+      -Wimplicit-fallthrough)
+  endif()
+endfunction()
+
+# A static library made of every .cpp in the calling folder, plus win32/*.cpp or
+# posix/*.cpp by platform. The tree root is on the include path.
+function(quarvel_folder_library name)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp)
+  else()
+    file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/posix/*.cpp)
+  endif()
+  list(APPEND _sources ${_platform})
+  if(NOT _sources)
+    # A folder whose code is still all in headers.
+    set(_placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_placeholder} "// no sources yet\n")
+    set(_sources ${_placeholder})
+  endif()
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  quarvel_warnings(${name})
+endfunction()
+
+# One GoogleTest executable made of every .cpp in the calling tests folder.
+# Extra arguments are the libraries under test.
+function(quarvel_test_suite name)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} quarvel_test_support GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  quarvel_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
+    PROPERTIES TIMEOUT 600)
+endfunction()
