@@ -4,8 +4,37 @@
 #include <cstdlib>
 #include <new>
 
+// ThreadSanitizer's runtime owns operator new/delete; there the counter stays at zero.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUARVEL_NO_ALLOCATION_COUNTING 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QUARVEL_NO_ALLOCATION_COUNTING 1
+#endif
+
 namespace {
 std::atomic<std::size_t> g_allocations{0};
+}  // namespace
+
+namespace testsupport {
+
+AllocationCounter::AllocationCounter() : m_nStart(g_allocations.load()) {}
+AllocationCounter::~AllocationCounter() = default;
+std::size_t AllocationCounter::count() const { return g_allocations.load() - m_nStart; }
+bool AllocationCounter::supported() {
+#ifdef QUARVEL_NO_ALLOCATION_COUNTING
+    return false;
+#else
+    return true;
+#endif
+}
+
+}  // namespace testsupport
+
+#ifndef QUARVEL_NO_ALLOCATION_COUNTING
+namespace {
 
 void* countedAllocate(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -33,14 +62,6 @@ void alignedRelease(void* p) {
 #endif
 }
 }  // namespace
-
-namespace testsupport {
-
-AllocationCounter::AllocationCounter() : m_nStart(g_allocations.load()) {}
-AllocationCounter::~AllocationCounter() = default;
-std::size_t AllocationCounter::count() const { return g_allocations.load() - m_nStart; }
-
-}  // namespace testsupport
 
 void* operator new(std::size_t size) {
     if (void* p = countedAllocate(size)) return p;
@@ -78,3 +99,4 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { alignedR
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { alignedRelease(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { alignedRelease(p); }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { alignedRelease(p); }
+#endif

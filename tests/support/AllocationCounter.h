@@ -13,6 +13,9 @@ public:
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
+    // False where the runtime owns operator new (ThreadSanitizer); count() is then 0.
+    static bool supported();
+
     // Allocations made by any thread since construction.
     std::size_t count() const;
 
