@@ -1,0 +1,182 @@
+#include "processing/ChannelOps.h"
+
+#include <cstring>
+
+namespace {
+
+// Interpolated coefficient at a position on the window. k stops at kLimit = wLength - 2:
+// the position is summed step by step and may reach the last coefficient a sample early
+// on long outputs, where w[k + 1] would lie past the window.
+inline float stretchedCoefficient(const float* w, int kLimit, float pos) {
+    int k = static_cast<int>(pos);
+    if (k > kLimit) k = kLimit;
+    const float f = pos - static_cast<float>(k);
+    return (w[k + 1] - w[k]) * f + w[k];
+}
+
+inline float crossfaded(float a, float b, double g) {
+    const float d = b - a;
+    return static_cast<float>(static_cast<double>(d) * g + static_cast<double>(a));
+}
+
+}  // namespace
+
+void addChannels(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
+                 float* const* out, int outOffset, int n) {
+    if (n <= 0) return;
+    for (int c = 0; c < channels; ++c) {
+        const float* pa = a[c] + aOffset;
+        const float* pb = b[c] + bOffset;
+        float* po = out[c] + outOffset;
+        for (int i = 0; i < n; ++i) po[i] = pa[i] + pb[i];
+    }
+}
+
+void copyChannels(int channels, const float* const* src, int srcOffset, float* const* dst, int dstOffset,
+                  int n) {
+    if (n <= 0) return;
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(float);
+    for (int c = 0; c < channels; ++c) {
+        const float* from = src[c] + srcOffset;
+        float* to = dst[c] + dstOffset;
+        if (from != to) std::memmove(to, from, bytes);
+    }
+}
+
+void clearChannels(int channels, float* const* buffers, int offset, int n) {
+    if (n <= 0) return;
+    const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(float);
+    for (int c = 0; c < channels; ++c) std::memset(buffers[c] + offset, 0, bytes);
+}
+
+void mixDownChannels(int channels, const float* const* src, int offset, float* out, int n) {
+    if (n <= 0 || channels <= 0) return;
+    if (channels == 1) {
+        const float* from = src[0] + offset;
+        if (from != out) std::memmove(out, from, static_cast<std::size_t>(n) * sizeof(float));
+        return;
+    }
+    if (channels == 2) {
+        const float* l = src[0] + offset;
+        const float* r = src[1] + offset;
+        for (int i = 0; i < n; ++i) out[i] = (r[i] + l[i]) * 0.5f;
+        return;
+    }
+    int first = 0;
+    if (out == src[0] + offset) {
+        first = 1;  // out already holds channel 0
+    } else {
+        std::memset(out, 0, static_cast<std::size_t>(n) * sizeof(float));
+    }
+    for (int c = first; c < channels; ++c) {
+        const float* from = src[c] + offset;
+        for (int i = 0; i < n; ++i) out[i] = from[i] + out[i];
+    }
+    const float g = 1.0f / static_cast<float>(channels);
+    for (int i = 0; i < n; ++i) out[i] = out[i] * g;
+}
+
+void multiplyByWindow(const float* w, int n, float* buffer) {
+    for (int i = 0; i < n; ++i) buffer[i] = w[i] * buffer[i];
+}
+
+void windowChannels(int channels, const float* w, int n, const float* const* src, int srcOffset,
+                    float* const* dst, int dstOffset) {
+    if (n <= 0) return;
+    if (channels == 2) {
+        const float* s0 = src[0] + srcOffset;
+        const float* s1 = src[1] + srcOffset;
+        float* d0 = dst[0] + dstOffset;
+        float* d1 = dst[1] + dstOffset;
+        for (int i = 0; i < n; ++i) {
+            d0[i] = w[i] * s0[i];
+            d1[i] = w[i] * s1[i];
+        }
+        return;
+    }
+    for (int c = 0; c < channels; ++c) {
+        const float* s = src[c] + srcOffset;
+        float* d = dst[c] + dstOffset;
+        for (int i = 0; i < n; ++i) d[i] = w[i] * s[i];
+    }
+}
+
+void crossfadeChannels(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
+                       float* const* out, int outOffset, int n) {
+    if (n <= 0) return;
+    const double step = 1.0 / n;
+    if (channels == 2) {
+        const float* a0 = a[0] + aOffset;
+        const float* a1 = a[1] + aOffset;
+        const float* b0 = b[0] + bOffset;
+        const float* b1 = b[1] + bOffset;
+        float* o0 = out[0] + outOffset;
+        float* o1 = out[1] + outOffset;
+        double g = 1.0;
+        for (int i = 0; i < n; ++i) {
+            o0[i] = crossfaded(a0[i], b0[i], g);
+            o1[i] = crossfaded(a1[i], b1[i], g);
+            g = g + (0.0 - step);
+        }
+        return;
+    }
+    for (int c = 0; c < channels; ++c) {
+        const float* pa = a[c] + aOffset;
+        const float* pb = b[c] + bOffset;
+        float* po = out[c] + outOffset;
+        double g = 1.0;
+        for (int i = 0; i < n; ++i) {
+            po[i] = crossfaded(pa[i], pb[i], g);
+            g = g + (0.0 - step);
+        }
+    }
+}
+
+void windowChannelsStretched(int channels, const float* w, int wLength, const float* const* src, int srcOffset,
+                             float* const* dst, int dstOffset, int n) {
+    if (n <= 0 || channels <= 0) return;
+    if (n == wLength) {
+        windowChannels(channels, w, wLength, src, srcOffset, dst, dstOffset);
+        return;
+    }
+    if (wLength <= 0) return;  // no coefficients to stretch
+    const int last = n - 1;
+    const float lastCoefficient = w[wLength - 1];
+    if (n == 1 || wLength == 1) {
+        // A single sample takes the first coefficient; a single coefficient covers all samples.
+        for (int c = 0; c < channels; ++c) {
+            const float* s = src[c] + srcOffset;
+            float* d = dst[c] + dstOffset;
+            for (int i = 0; i < n; ++i) d[i] = w[0] * s[i];
+        }
+        return;
+    }
+    const float step = static_cast<float>(wLength - 1) / static_cast<float>(last);
+    const int kLimit = wLength - 2;
+    if (channels == 2) {
+        const float* s0 = src[0] + srcOffset;
+        const float* s1 = src[1] + srcOffset;
+        float* d0 = dst[0] + dstOffset;
+        float* d1 = dst[1] + dstOffset;
+        float pos = 0.0f;
+        for (int i = 0; i < last; ++i) {
+            const float v = stretchedCoefficient(w, kLimit, pos);
+            d0[i] = v * s0[i];
+            d1[i] = v * s1[i];
+            pos = pos + step;
+        }
+        d0[last] = lastCoefficient * s0[last];
+        d1[last] = lastCoefficient * s1[last];
+        return;
+    }
+    for (int c = 0; c < channels; ++c) {
+        const float* s = src[c] + srcOffset;
+        float* d = dst[c] + dstOffset;
+        float pos = 0.0f;
+        for (int i = 0; i < last; ++i) {
+            d[i] = stretchedCoefficient(w, kLimit, pos) * s[i];
+            pos = pos + step;
+        }
+        d[last] = lastCoefficient * s[last];
+    }
+}
