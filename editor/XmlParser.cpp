@@ -1,0 +1,304 @@
+#include "editor/XmlParser.h"
+
+#include "editor/DescriptionValues.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <stdexcept>
+
+using description::copyText;
+using description::readDecimal;
+using description::readInteger;
+using description::readTruncated;
+
+namespace {
+
+constexpr int kReadPiece = 512;
+constexpr char kRootOpen[] = "<start>";
+constexpr char kRootClose[] = "</start>";
+constexpr int kFirstResourceId = 1001;
+constexpr int kFirstTemplateId = 2001;
+
+bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+struct GlyphGroup {
+    int width;
+    const char* characters;
+};
+
+// Every other byte is 6 pixels wide.
+const GlyphGroup kGlyphGroups[] = {
+    {0, "\n"},
+    {2, "!il"},
+    {3, " .:;fjt|"},
+    {4, "(),-/1IJ[]rsz\\"},
+    {5, "023456789?L_acex{}"},
+    {7, "ACDGHNU"},
+    {8, "MOQmw"},
+    {10, "W"},
+};
+
+int styleNumber(const char* value) {
+    if (equals(value, "automatable")) return 0;
+    if (equals(value, "controlable")) return 1;
+    if (equals(value, "external")) return 2;
+    return 3;
+}
+
+void applyParameterAttribute(ParameterRecord& record, const char* name, const char* value) {
+    if (equals(name, "name")) {
+        copyText(record.m_szName, sizeof record.m_szName, value);
+    } else if (equals(name, "friendlyName")) {
+        copyText(record.m_szFriendlyName, sizeof record.m_szFriendlyName, value);
+    } else if (equals(name, "label")) {
+        copyText(record.m_szLabel, sizeof record.m_szLabel, value);
+    } else if (equals(name, "min")) {
+        record.m_fMin = readDecimal(value);
+    } else if (equals(name, "max")) {
+        record.m_fMax = readDecimal(value);
+    } else if (equals(name, "step")) {
+        record.m_fStep = readDecimal(value);
+    } else if (equals(name, "default")) {
+        record.m_fValue = readDecimal(value);
+        record.m_fDefault = record.m_fValue;
+    } else if (equals(name, "size")) {
+        record.m_nSize = readInteger(value);
+    } else if (equals(name, "nTracks")) {
+        record.m_nTracks = readInteger(value);
+    } else if (equals(name, "style")) {
+        record.m_nStyle = styleNumber(value);
+    }
+}
+
+// The base name cut so that the decimal suffix always fits: copies stay distinct.
+void makeTrackName(char (&out)[64], const char* base, int track) {
+    char suffix[16];
+    const int suffixLength = std::snprintf(suffix, sizeof suffix, "%d", track);
+    copyText(out, sizeof out - static_cast<std::size_t>(suffixLength), base);
+    std::memcpy(out + std::strlen(out), suffix, static_cast<std::size_t>(suffixLength) + 1);
+}
+
+}  // namespace
+
+XmlParser::XmlParser() : m_defaults(kDefaultParameterRecord) {
+    for (int& width : m_nGlyphWidth) width = 6;
+    for (const GlyphGroup& group : kGlyphGroups) {
+        for (const char* c = group.characters; *c != '\0'; ++c) {
+            m_nGlyphWidth[static_cast<unsigned char>(*c)] = group.width;
+        }
+    }
+    XML_Parse(m_hParser, kRootOpen, static_cast<int>(sizeof kRootOpen - 1), 0);
+}
+
+XmlParser::~XmlParser() {
+    XML_Parse(m_hParser, kRootClose, static_cast<int>(sizeof kRootClose - 1), 1);
+}
+
+void XmlParser::parse(std::istream& in) {
+    m_controls.clear();
+    for (;;) {
+        char piece[kReadPiece];
+        in.read(piece, kReadPiece);
+        int n = static_cast<int>(in.gcount());
+        if (const void* zero = std::memchr(piece, '\0', static_cast<std::size_t>(n))) {
+            n = static_cast<int>(static_cast<const char*>(zero) - piece);
+        }
+        const XML_Status status = XML_Parse(m_hParser, piece, n, 0);
+        // An empty piece passes a failed parser without a status; its error code stays.
+        const XML_Error error = XML_GetErrorCode(m_hParser);
+        if (status == XML_STATUS_ERROR || error != XML_ERROR_NONE) {
+            const XML_LChar* message = XML_ErrorString(error);
+            throw std::runtime_error(std::string(message != nullptr ? message : "XML error") + " at line " +
+                                     std::to_string(XML_GetCurrentLineNumber(m_hParser)));
+        }
+        if (n != kReadPiece) return;
+    }
+}
+
+void XmlParser::startElement(const XML_Char* name, const XML_Char** attributes) {
+    m_elementStack.emplace_back(name);
+    ++m_nDepth;
+    const std::string element = name;
+    const std::string parent =
+        m_elementStack.size() >= 2 ? m_elementStack[m_elementStack.size() - 2] : std::string();
+
+    if (element == "encoding") readEncoding(attributes);
+    if (parent == "parameters") readParameter(attributes);
+    if (parent == "resources" &&
+        (element == "bitmap" || element == "png" || element == "cursor" || element == "icon")) {
+        readResource(element, attributes);
+    }
+    if (element == "template") readTemplate(attributes);
+    if (parent == "template") readControl(element, attributes);
+}
+
+void XmlParser::endElement(const XML_Char* name) {
+    if (equals(name, "parameters")) {
+        std::stable_sort(m_parameters.begin(), m_parameters.end(), compareParameterStyle);
+        for (std::size_t i = 0; i < m_parameters.size(); ++i) m_parameters[i].m_nIndex = static_cast<int>(i);
+    }
+    if (equals(name, "container")) m_nCurrentContainer = -1;
+    if (m_nDepth != 0 && !m_elementStack.empty()) {
+        m_elementStack.pop_back();
+        --m_nDepth;
+    }
+}
+
+bool XmlParser::compareParameterStyle(const ParameterRecord& a, const ParameterRecord& b) {
+    return a.m_nStyle < b.m_nStyle;
+}
+
+void XmlParser::readEncoding(const XML_Char** attributes) {
+    for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
+        if (equals(a[0], "format") && equals(a[1], "UTF8")) m_defaults.m_bUTF8 = true;
+        if (equals(a[0], "locale")) copyText(m_defaults.m_szLocale, sizeof m_defaults.m_szLocale, a[1]);
+    }
+}
+
+void XmlParser::readParameter(const XML_Char** attributes) {
+    ParameterRecord record = m_defaults;
+    for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) applyParameterAttribute(record, a[0], a[1]);
+    if (record.m_szFriendlyName[0] == '\0') {
+        copyText(record.m_szFriendlyName, sizeof record.m_szFriendlyName, record.m_szName);
+    }
+    insertParameter(record);
+    const int tracks = std::min(record.m_nTracks, kMaxTracks);
+    if (tracks >= 2) {
+        const std::string base = record.m_szName;
+        for (int i = 1; i < tracks; ++i) {
+            makeTrackName(record.m_szName, base.c_str(), i);
+            insertParameter(record);
+        }
+    }
+}
+
+void XmlParser::insertParameter(const ParameterRecord& record) {
+    const int found = findParameter(record.m_szName);
+    if (found < 0) {
+        m_parameters.push_back(record);
+    } else {
+        m_parameters[static_cast<std::size_t>(found)] = record;
+    }
+}
+
+void XmlParser::readResource(const std::string& element, const XML_Char** attributes) {
+    ResourceRecord record;
+    for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
+        if (equals(a[0], "name")) record.m_sName = a[1];
+        if (equals(a[0], "path")) record.m_sPath = a[1];
+        if (equals(a[0], "id")) record.m_nId = readInteger(a[1]);
+    }
+    if (findResource(record.m_sName.c_str()) >= 0) return;
+    if (record.m_nId < 0) record.m_nId = kFirstResourceId + static_cast<int>(m_resources.size());
+    if (element == "bitmap") record.m_sType = "BITMAP";
+    if (element == "png") record.m_sType = "PNG";
+    if (element == "cursor") record.m_sType = "CURSOR";
+    if (element == "icon") record.m_sType = "ICON";
+    m_resources.push_back(std::move(record));
+}
+
+void XmlParser::readTemplate(const XML_Char** attributes) {
+    TemplateRecord record;
+    for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
+        if (equals(a[0], "background")) {
+            m_sTemplateBackground = a[1];
+            record.m_sBackground = a[1];
+        }
+        if (equals(a[0], "name")) record.m_sName = a[1];
+    }
+    const int found = findTemplate(record.m_sName.c_str());
+    if (found < 0) {
+        record.m_nId = kFirstTemplateId + static_cast<int>(m_templates.size());
+        m_templates.push_back(std::move(record));
+    } else {
+        TemplateRecord& listed = m_templates[static_cast<std::size_t>(found)];
+        listed.m_sName = record.m_sName;
+        listed.m_sBackground = record.m_sBackground;
+    }
+}
+
+int XmlParser::resourceId(const char* name) const {
+    const int found = findResource(name);
+    return found < 0 ? -1 : m_resources[static_cast<std::size_t>(found)].m_nId;
+}
+
+void XmlParser::readControl(const std::string& element, const XML_Char** attributes) {
+    if (element == "container") m_nCurrentContainer = ++m_nContainerCount;
+
+    ControlRecord control;
+    control.m_nContainer = m_nCurrentContainer;
+    copyText(control.m_szType, sizeof control.m_szType, element.c_str());
+
+    for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
+        const char* key = a[0];
+        const char* value = a[1];
+        const bool empty = value[0] == '\0';
+        if (equals(key, "name")) {
+            copyText(control.m_szName, sizeof control.m_szName, value);
+        } else if (equals(key, "style")) {
+            copyText(control.m_szStyle, sizeof control.m_szStyle, value);
+        } else if (equals(key, "size")) {
+            std::sscanf(value, "%d,%d,%d,%d", &control.m_nX, &control.m_nY, &control.m_nWidth, &control.m_nHeight);
+        } else if (equals(key, "fontsize")) {
+            std::sscanf(value, "%d", &control.m_nFontSize);
+        } else if (equals(key, "fgColor")) {
+            copyText(control.m_szFgColor, sizeof control.m_szFgColor, value);
+        } else if (equals(key, "bgColor")) {
+            copyText(control.m_szBgColor, sizeof control.m_szBgColor, value);
+        } else if (equals(key, "background")) {
+            if (!empty) control.m_nBackground = resourceId(value);
+        } else if (equals(key, "handle")) {
+            if (!empty) control.m_nHandle = resourceId(value);
+        } else if (equals(key, "backgroundOver")) {
+            if (!empty) control.m_nBackgroundOver = resourceId(value);
+        } else if (equals(key, "handleOver")) {
+            if (!empty) control.m_nHandleOver = resourceId(value);
+        } else if (equals(key, "parameter")) {
+            bindParameter(control, value);
+        } else if (equals(key, "group")) {
+            if (!empty) {
+                copyText(control.m_szGroup, sizeof control.m_szGroup, value);
+                control.m_nGroupIndex = countGroup(control.m_szGroup);
+            }
+        } else if (equals(key, "ButtonText")) {
+            if (!empty) copyText(control.m_szButtonText, sizeof control.m_szButtonText, value);
+        } else if (equals(key, "ToolTip")) {
+            if (!empty) {
+                copyText(control.m_szToolTip, sizeof control.m_szToolTip, value);
+                measureToolTip(control);
+                control.m_bHasToolTip = true;
+            }
+        } else if (equals(key, "base")) {
+            control.m_fBase = readDecimal(value);
+        } else if (equals(key, "drawMode")) {
+            control.m_nDrawMode = readTruncated(value);
+        } else if (equals(key, "alpha")) {
+            control.m_fAlpha = readDecimal(value);
+        }
+    }
+
+    control.m_nTag = static_cast<int>(m_controls.size());
+    const int found = findControl(control.m_szName);
+    if (found < 0) {
+        m_controls.push_back(control);
+    } else {
+        m_controls[static_cast<std::size_t>(found)] = control;
+    }
+}
+
+void XmlParser::bindParameter(ControlRecord& control, const char* parameterName) {
+    const int found = findParameter(parameterName);
+    if (found < 0) {
+        std::printf("\nWarning: Parameter \"%s\" not found!\n", parameterName);
+        return;
+    }
+    const int tag = static_cast<int>(m_controls.size());
+    ParameterRecord& record = m_parameters[static_cast<std::size_t>(found)];
+    control.m_nParameter = record.m_nIndex;
+    record.m_nControl = tag;
+    const std::size_t tracks = record.m_nTracks > 0 ? static_cast<std::size_t>(record.m_nTracks) : 0;
+    const std::size_t end = std::min(m_parameters.size(), static_cast<std::size_t>(found) + tracks);
+    for (std::size_t i = static_cast<std::size_t>(found); i < end; ++i) m_parameters[i].m_nControl = tag;
+}
