@@ -1,0 +1,41 @@
+#pragma once
+// Ring of the most recent frames of a multichannel stream, addressed by an absolute clock:
+// position 0 is the first frame appended after construction or reset. Reads by position
+// deliver what the ring still holds and never a frame past the newest one or one that has
+// been overwritten. Storage comes from one zeroed arena at construction; write and read
+// allocate nothing (audio thread).
+
+class ScratchArena;
+
+class Buffer1 {
+public:
+    Buffer1(int channels, int length, void* externalMemory, int externalBytes);
+    virtual ~Buffer1();
+    Buffer1(const Buffer1&) = delete;
+    Buffer1& operator=(const Buffer1&) = delete;
+
+    // Back to silence; the next frame written has position 0.
+    virtual void reset();
+    // Appends frames offset .. offset + n - 1 of every channel of in; returns 0.
+    virtual int write(float** in, int offset, int n);
+
+    // Copies up to n frames per channel from absolute position on to out[c][outOffset..];
+    // *got receives the number copied. Returns 0.
+    int read(double position, float** out, int outOffset, int n, int* got);
+
+    double getTotalWritten() const { return m_dTotalWritten; }
+
+    // Channel count and ring length are read directly by the readers of the history.
+    int m_nChannels;
+
+protected:
+    ScratchArena* m_pArena;
+    float** m_ppData;
+
+public:
+    int m_nLength;
+
+protected:
+    int m_nWriteIndex;
+    double m_dTotalWritten;
+};

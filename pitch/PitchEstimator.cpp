@@ -1,0 +1,214 @@
+#include "pitch/PitchEstimator.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "pitch/Windowing.h"
+
+namespace {
+
+// 20 % closeness: 0.2 x value in double against the difference in single precision.
+inline bool within20(float value, float other) {
+    return 0.2 * static_cast<double>(value) > static_cast<double>(std::fabs(value - other));
+}
+
+// Bin index trunc(x) kept within [0, limit], also for the infinite or undefined positions
+// that a sample rate of 0 would give.
+inline int binEdge(float x, int limit) {
+    if (!(x > 0.0f)) return 0;
+    if (x >= static_cast<float>(limit)) return limit;
+    return static_cast<int>(x);
+}
+
+// Index of the first largest value over [from, from + count); an empty range gives from.
+inline int firstMaximum(const float* r, int from, int count) {
+    int best = from;
+    for (int i = from + 1; i < from + count; ++i)
+        if (r[i] > r[best]) best = i;
+    return best;
+}
+
+}  // namespace
+
+PitchEstimator::PitchEstimator(double sampleRate, int frameLength)
+    : m_fHighCutHz(2000.0f),
+      m_fPeakFraction(0.7f),
+      m_fClipFraction(0.3f),
+      m_fSearchFraction(0.2f),
+      m_nFrameLength(frameLength),
+      m_dSampleRate(sampleRate),
+      m_fft(frameLength),
+      m_pWindow(new Hanning(1, frameLength, 0, 0)),
+      m_pWork(new float[frameLength > 0 ? frameLength : 1]()),
+      m_bFlatten(false),
+      m_fPrevEnergy(0.0f),
+      m_fPrevLag(0.0f),
+      m_fPrevLag2(0.0f),
+      m_fPrevGlobal(0.0f),
+      m_fPrevGlobal2(0.0f) {}
+
+PitchEstimator::~PitchEstimator() {
+    delete m_pWindow;
+    delete[] m_pWork;
+}
+
+float PitchEstimator::powerOfBin(int bin) const {
+    const int half = m_nFrameLength / 2;
+    if (bin == 0) return m_pWork[0];
+    if (bin == half) return m_pWork[1];
+    return m_pWork[2 * bin];
+}
+
+void PitchEstimator::windowFrame(const float* frame) {
+    std::memcpy(m_pWork, frame, sizeof(float) * static_cast<size_t>(m_nFrameLength));
+    m_pWindow->applyInPlace(m_pWork);
+}
+
+void PitchEstimator::centreClip() {
+    float peak = 0.0f;  // signed maximum, never below 0
+    for (int i = 0; i < m_nFrameLength; ++i)
+        if (m_pWork[i] > peak) peak = m_pWork[i];
+    const float level = m_fClipFraction * peak;
+    for (int i = 0; i < m_nFrameLength; ++i)
+        if (std::fabs(m_pWork[i]) < level) m_pWork[i] = 0.0f;
+}
+
+// Energy between 3 and 6 kHz over energy between 100 Hz and 1 kHz; 10 for a silent low band.
+float PitchEstimator::bandRatio() const {
+    const float binsPerHz = static_cast<float>(m_nFrameLength) / static_cast<float>(m_dSampleRate);
+    const int half = m_nFrameLength / 2;
+    auto bandSum = [&](float fromHz, float toHz) {
+        const int from = binEdge(binsPerHz * fromHz, half);
+        const int to = binEdge(binsPerHz * toHz, half);  // bins from N/2 up take no part
+        float sum = 0.0f;
+        for (int k = from; k < to; ++k) sum += powerOfBin(k);
+        return sum;
+    };
+    const float low = bandSum(100.0f, 1000.0f);
+    const float high = bandSum(3000.0f, 6000.0f);
+    if (low == 0.0f) return 10.0f;
+    return high / low;
+}
+
+void PitchEstimator::clearAbove(int bin) {
+    const int half = m_nFrameLength / 2;
+    for (int k = bin; k < half; ++k) m_pWork[k == 0 ? 0 : 2 * k] = 0.0f;
+    m_pWork[1] = 0.0f;
+}
+
+void PitchEstimator::flattenSpectrum() {
+    m_pWork[0] = std::pow(m_pWork[0], 0.25f);
+    m_pWork[1] = std::pow(m_pWork[1], 0.25f);
+    for (int i = 2; i < m_nFrameLength; i += 2) {
+        m_pWork[i] = std::pow(m_pWork[i], 0.25f);
+        m_pWork[i + 1] = 0.0f;
+    }
+}
+
+int PitchEstimator::localSearchCentre() const {
+    if (within20(m_fPrevLag, m_fPrevLag2)) return static_cast<int>(m_fPrevLag);
+    return 0;
+}
+
+int PitchEstimator::countStrongPeaks(float level) const {
+    const int end = m_nFrameLength / 2;
+    const double release = 0.9 * static_cast<double>(level);
+    int peaks = 0;
+    bool inside = false;
+    for (int i = 0; i < end; ++i) {
+        if (!inside) {
+            if (m_pWork[i] > level && i != end - 1) {
+                inside = true;
+                ++peaks;
+            }
+        } else if (static_cast<double>(m_pWork[i]) < release) {
+            inside = false;
+        }
+    }
+    return peaks;
+}
+
+PitchEstimator::Candidates PitchEstimator::findCandidates(int centre, int minLag) const {
+    const float* r = m_pWork;
+    const int end = m_nFrameLength / 2;
+    Candidates out{};
+    out.r0 = r[0];
+
+    const float c = static_cast<float>(centre);
+    int lo = static_cast<int>(0.8f * c);
+    if (lo < 0) lo = 0;
+    int width = static_cast<int>(m_fSearchFraction * c * 2.0f);
+    if (end - lo < width) width = end - lo;
+    out.local = firstMaximum(r, lo, width);
+
+    int minimum = 0;
+    for (int i = 1; i < end; ++i)
+        if (r[i] < r[minimum]) minimum = i;
+    if (minimum > m_nFrameLength / 4) minimum = 0;
+
+    int from = minimum > minLag ? minimum : minLag;
+    if (from > end - 1) from = end - 1;  // only for frames too short for the minimum lag
+    out.global = firstMaximum(r, from, end - from);
+
+    const int peaks = countStrongPeaks(m_fPeakFraction * r[out.global]);
+    out.peakRatio =
+        static_cast<float>(peaks) / (static_cast<float>(end) / static_cast<float>(out.global));
+    return out;
+}
+
+int PitchEstimator::choose(int global, int local) {
+    const float g = static_cast<float>(global);
+    const float l = static_cast<float>(local);
+    int answer = global;
+    if (local != 0) {
+        float wg = within20(g, m_fPrevGlobal) ? 1.6f : 1.0f;
+        if (within20(g, m_fPrevGlobal2)) wg += 0.2f;
+        if (within20(m_fPrevGlobal, m_fPrevGlobal2)) wg += 0.3f;
+
+        float wl = (m_fPrevLag != 0.0f && within20(l, m_fPrevLag)) ? 1.9f : 1.3f;
+        if (m_fPrevLag2 != 0.0f && within20(l, m_fPrevLag2)) wl += 0.2f;
+        if (m_fPrevLag != 0.0f && m_fPrevLag2 != 0.0f && within20(m_fPrevLag, m_fPrevLag2))
+            wl += 0.3f;
+
+        answer = (wg * m_pWork[global] > wl * m_pWork[local]) ? global : local;
+    }
+    m_fPrevGlobal2 = m_fPrevGlobal;
+    m_fPrevLag2 = m_fPrevLag;
+    m_fPrevGlobal = g;
+    m_fPrevLag = static_cast<float>(answer);
+    return answer;
+}
+
+int PitchEstimator::estimate(const float* frame) {
+    float minLagF = std::fmax(50.0f, static_cast<float>(m_dSampleRate) / 1000.0f);
+    if (minLagF > static_cast<float>(m_nFrameLength)) minLagF = static_cast<float>(m_nFrameLength);
+    const int minLag = static_cast<int>(minLagF);
+    if (m_nFrameLength < 4) return minLag;  // no autocorrelation to search
+
+    windowFrame(frame);
+    if (!m_bFlatten) centreClip();
+    m_fft.forward(m_pWork);
+    m_fft.powerSpectrum(m_pWork);
+
+    const float ratio = bandRatio();
+    if (ratio > 2.0f) m_bFlatten = false;
+    if (ratio > 4.0f) {
+        const float binsPerHz =
+            static_cast<float>(m_nFrameLength) / static_cast<float>(m_dSampleRate);
+        clearAbove(binEdge(binsPerHz * m_fHighCutHz, m_nFrameLength / 2));
+    }
+    if (m_bFlatten) flattenSpectrum();
+    m_fft.inverse(m_pWork);
+
+    Candidates cand = findCandidates(localSearchCentre(), minLag);
+
+    if (cand.r0 / m_fPrevEnergy > 3.0f) cand.local = 0;  // sudden rise: forget the history
+    m_fPrevEnergy = cand.r0;
+
+    if (!m_bFlatten) {
+        if (cand.peakRatio > 1.5f) m_bFlatten = true;
+    } else if (cand.peakRatio > 5.0f) {
+        m_bFlatten = false;
+    }
+    return choose(cand.global, cand.local);
+}
