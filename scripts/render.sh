@@ -6,8 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/install-deps.sh"
 cmake --preset native -G Ninja >/dev/null
-if ! cmake --build --preset native -j"$(nproc)" --target quarvel-render 2>/dev/null; then
-  echo "quarvel-render: the pitch engine is not built yet, so there is nothing to render with." >&2
+if ! build_log=$(cmake --build --preset native -j"$(nproc)" --target quarvel-render 2>&1); then
+  printf '%s\n' "$build_log" >&2
+  echo "render.sh: building quarvel-render failed" >&2
   exit 2
 fi
 exec "$root/build/native/tools/quarvel-render" "$@"

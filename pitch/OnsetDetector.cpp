@@ -1,0 +1,158 @@
+#include "pitch/OnsetDetector.h"
+
+#include <cmath>
+
+#include "pitch/PitchDetector.h"
+#include "pitch/Windowing.h"
+#include "processing/ChannelOps.h"
+
+OnsetDetector::OnsetDetector(PitchDetector* ring, int frameLength)
+    : m_nChannels(ring->m_nChannels),
+      m_nFrameLength(frameLength),
+      m_nHop(frameLength / 2),
+      m_pRing(ring),
+      m_pWindow(nullptr),
+      m_fft(frameLength),
+      m_pFlux(nullptr),
+      m_nFluxLength(ring->m_nLength / (frameLength / 2) + 1),
+      m_nFluxNext(0),
+      m_nFrames(0) {
+    try {
+        m_block.init(m_nChannels, frameLength);
+        m_windowed.init(m_nChannels, frameLength);
+        m_previous.init(m_nChannels, frameLength / 2);
+        m_pWindow = new Hamming(m_nChannels, frameLength);
+        m_pFlux = new float[m_nFluxLength]();
+    } catch (...) {
+        delete m_pWindow;
+        m_previous.release();
+        m_windowed.release();
+        m_block.release();
+        throw;
+    }
+}
+
+OnsetDetector::~OnsetDetector() {
+    delete m_pWindow;
+    delete[] m_pFlux;
+    m_previous.release();
+    m_windowed.release();
+    m_block.release();
+}
+
+void OnsetDetector::reset() {
+    for (int i = 0; i < m_nFluxLength; ++i) m_pFlux[i] = 0.0f;
+    clearChannels(m_nChannels, m_previous.getRows(), 0, m_nFrameLength / 2);
+    m_nFluxNext = 0;
+    m_nFrames = 0;
+}
+
+float OnsetDetector::getFlux(int frame) const {
+    if (frame < 0 || frame >= m_nFrames || frame < m_nFrames - m_nFluxLength) return 0.0f;
+    return m_pFlux[frame % m_nFluxLength];
+}
+
+void OnsetDetector::writeFlux(float value) {
+    m_pFlux[m_nFluxNext] = value;
+    m_nFluxNext = (m_nFluxNext + 1) % m_nFluxLength;
+    ++m_nFrames;
+}
+
+void OnsetDetector::update(double position, int count) {
+    const double end = position + count;
+    const double target = std::trunc(end / m_nHop);
+    if (!(target > m_nFrames)) return;
+    const double total = m_pRing->getTotalWritten();
+    double oldest = total - m_pRing->m_nLength;
+    if (oldest < 0.0) oldest = 0.0;
+    if (end > total) return;
+    while (oldest > static_cast<double>(m_nFrames - 1) * m_nHop) writeFlux(0.0f);
+    while (static_cast<double>(m_nFrames) <= target) {
+        const double start = static_cast<double>(m_nFrames - 1) * m_nHop;
+        if (start + m_nFrameLength <= total) {
+            int got = 0;
+            m_pRing->read(start, m_block.getRows(), 0, m_nFrameLength, &got);
+            writeFlux(blockFlux());
+        } else {
+            writeFlux(0.0f);
+        }
+    }
+}
+
+float OnsetDetector::blockFlux() {
+    m_pWindow->applyWithOffsets(m_block.getRows(), 0, m_windowed.getRows(), 0);
+    float best = 0.0f;
+    float** rows = m_windowed.getRows();
+    for (int c = 0; c < m_nChannels; ++c) {
+        m_fft.forward(rows[c]);
+        m_fft.magnitudeSpectrum(rows[c], rows[c]);
+        const float f = channelFlux(c, rows[c]);
+        if (f > best) best = f;
+    }
+    return best;
+}
+
+float OnsetDetector::channelFlux(int channel, float* mag) {
+    float* held = m_previous.getRows()[channel];
+    const int half = m_nFrameLength / 2;
+    double sum = 0.0;
+    int rising = 0;
+    for (int k = 5; k <= half - 3; ++k) {
+        double d = std::trunc(64.0 * static_cast<double>(mag[k]));
+        // A sample that is not a number would poison the held value for good.
+        if (!(d > -1e30 && d < 1e30)) d = 0.0;
+        const float p = held[k];
+        if (static_cast<double>(p) >= d) {
+            held[k] = 0.95f * p;
+            continue;
+        }
+        const double e = d - 1.5625 * static_cast<double>(p);
+        double weight;
+        if (e > 4.6875)
+            weight = 1.0;
+        else if (e < -4.6875)
+            weight = 0.0;
+        else
+            weight = (e + 4.6875) / 9.375;
+        held[k] = static_cast<float>(d);
+        ++rising;
+        sum += (d - static_cast<double>(p)) * weight;
+    }
+    const float flux = static_cast<float>(sum * 32.0 / 128.0);
+    if (rising < (half - 7) / 3 && flux > 20.0f) return 0.0f;
+    return flux;
+}
+
+float OnsetDetector::peakInRange(double start, int count, double* peakPosition) {
+    *peakPosition = start;
+    double a = std::trunc(start / m_nHop);
+    double b = std::trunc((start + count) / m_nHop);
+    const double lo = static_cast<double>(m_nFrames) - m_nFluxLength;
+    if (b < lo || a > m_nFrames) return 0.0f;
+    if (a < lo) a = lo;
+    if (b > m_nFrames) b = m_nFrames;
+    if (a < 0.0) a = 0.0;
+    float best = 0.0f;
+    for (int i = static_cast<int>(a); i < static_cast<int>(b); ++i) {
+        const float v = m_pFlux[i % m_nFluxLength];
+        if (v > best) {
+            best = v;
+            *peakPosition = static_cast<double>(i) * m_nHop;
+        }
+    }
+    return best;
+}
+
+int OnsetDetector::lastOnset(double position) {
+    if (!(position > 0.0)) position = 0.0;
+    int i = static_cast<int>(std::fmod(std::trunc(position / m_nHop), m_nFluxLength));
+    const float reference = 0.8f * m_pFlux[i];
+    int answer = 0;
+    int offset = 0;
+    do {
+        if (m_pFlux[i] > reference) answer = offset;
+        i = (i + 1) % m_nFluxLength;
+        offset += m_nHop;
+    } while (i != m_nFluxNext);
+    return answer;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Note onsets in the input history, for the time stretcher, which must not smear an
+// attack when it splices. The ring is read by absolute position in short frames (hop half
+// a frame); each frame's weighted spectral flux (how far the quantised magnitude spectrum
+// rose above a decaying peak-hold of the earlier frames) is kept in a ring of one value
+// per frame that spans the whole input history. Frame c covers ring samples
+// (c - 1) x hop .. (c - 1) x hop + N - 1 and stands for position c x hop.
+
+#include "pitch/RealFFT.h"
+#include "processing/ChannelBuffers.h"
+
+class Hamming;
+class PitchDetector;
+
+class OnsetDetector {
+public:
+    OnsetDetector(PitchDetector* ring, int frameLength);
+    ~OnsetDetector();
+    OnsetDetector(const OnsetDetector&) = delete;
+    OnsetDetector& operator=(const OnsetDetector&) = delete;
+
+    // Computes the flux of every frame up to frame trunc((position + count) / hop); does
+    // nothing while position + count lies beyond the samples written.
+    void update(double position, int count);
+    // Largest flux of the held, done frames trunc(start / hop) .. trunc((start + count) /
+    // hop) - 1; *peakPosition gets that frame's centre, or start when none is above 0.
+    float peakInRange(double start, int count, double* peakPosition);
+    // Distance in samples from the frame at position to the newest done frame whose flux
+    // exceeds 0.8 x that frame's; 0 when there is none.
+    int lastOnset(double position);
+
+    // Starts over with the ring's clock: no frame done, flux and peak-hold values 0.
+    void reset();
+
+    int getFrames() const { return m_nFrames; }
+    int getFluxLength() const { return m_nFluxLength; }
+    int getHop() const { return m_nHop; }
+    // Flux of frame c while it is held (c in frames - flux length .. frames - 1).
+    float getFlux(int frame) const;
+
+private:
+    void writeFlux(float value);
+    float blockFlux();
+    float channelFlux(int channel, float* mag);
+
+    int m_nChannels;
+    int m_nFrameLength;
+    int m_nHop;
+    PitchDetector* m_pRing;
+    ChannelBuffers m_block;
+    ChannelBuffers m_windowed;
+    ChannelBuffers m_previous;
+    Hamming* m_pWindow;
+    RealFFT m_fft;
+    float* m_pFlux;
+    int m_nFluxLength;
+    int m_nFluxNext;
+    int m_nFrames;
+};

@@ -1,0 +1,328 @@
+#include "pitch/Quarvel.h"
+
+#include <cmath>
+
+#include "pitch/PitchDetector.h"
+#include "processing/ChannelOps.h"
+
+namespace {
+
+// The output buffer must hold the 7000 prefill frames and a refill at any rate.
+const int kMinBufferFrames = 16384;
+const int kFirstRefillDelay = 256;
+// Refills in a row that may yield nothing before the rest of a request is made silent.
+const int kIdleRefills = 2;
+
+double usableRate(double sampleRate) {
+    if (!(sampleRate >= 1.0)) return sampleRate != sampleRate ? 44100.0 : 1.0;
+    if (sampleRate > 4.0e6) return 4.0e6;
+    return sampleRate;
+}
+
+float usableCents(float cents) {
+    if (cents != cents) return 0.0f;
+    if (cents > Quarvel::kMaxCents) return Quarvel::kMaxCents;
+    if (cents < -Quarvel::kMaxCents) return -Quarvel::kMaxCents;
+    return cents;
+}
+
+int maxOf(int a, int b) { return a > b ? a : b; }
+
+}  // namespace
+
+Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
+    : m_nSampleRate(static_cast<int>(usableRate(sampleRate))),
+      m_nPrefill(7000),
+      m_fTotalCents(0.0f),
+      m_fFormantCents(0.0f),
+      m_fFadingTotalCents(0.0f),
+      m_fFadingFormantCents(0.0f),
+      m_nChannels(detector->m_nChannels),
+      m_dAnalysisPos(0.0),
+      m_dSynthPos(0.0),
+      m_nPeriod(256),
+      m_nSpacing(256),
+      m_pDetector(detector),
+      m_nBufferFrames(maxOf(static_cast<int>(usableRate(sampleRate)), kMinBufferFrames)),
+      m_splice(detector->m_nChannels, m_nBufferFrames),
+      m_formantResampler(detector->m_nChannels, 0.0f, nullptr, 0),
+      m_stretchResampler(detector->m_nChannels, 0.0f, nullptr, 0),
+      m_nReadIndex(0),
+      m_nReady(0),
+      m_stretcher(detector, usableRate(sampleRate), 1.0f, 0.0f),
+      m_bFirstCall(true),
+      m_bStretchMode(false),
+      m_bModeChanged(false),
+      m_nCrossfadeLength(static_cast<int>(usableRate(sampleRate) / 25.0)),
+      m_bDelayFirstBlock(true) {
+    try {
+        m_stage.init(m_nChannels, m_nBufferFrames);
+        m_grain.init(m_nChannels, m_nBufferFrames);
+        m_output.init(m_nChannels, m_nBufferFrames);
+        m_crossfade.init(m_nChannels, m_nBufferFrames);
+    } catch (...) {
+        m_crossfade.release();
+        m_output.release();
+        m_grain.release();
+        m_stage.release();
+        throw;
+    }
+    reset();
+}
+
+Quarvel::~Quarvel() {
+    m_crossfade.release();
+    m_output.release();
+    m_grain.release();
+    m_stage.release();
+}
+
+float Quarvel::ratio(float cents) {
+    return static_cast<float>(std::pow(2.0, static_cast<double>(cents) / 1200.0));
+}
+
+int Quarvel::getLatency() { return m_formantResampler.getMargin() + m_nPrefill + kFirstRefillDelay; }
+
+int Quarvel::room() const { return m_nBufferFrames - m_nCrossfadeLength - kFirstRefillDelay - 64; }
+
+int Quarvel::periodFrom(float lag) const {
+    if (lag != lag) return m_nPeriod;
+    const int longest = m_nBufferFrames / 4;
+    if (lag < 1.0f) return 1;
+    if (lag > static_cast<float>(longest)) return longest;
+    return static_cast<int>(lag);
+}
+
+void Quarvel::reset() {
+    clearChannels(m_nChannels, m_grain.getRows(), 0, m_nBufferFrames);
+    clearChannels(m_nChannels, m_stage.getRows(), 0, m_nBufferFrames);
+    clearChannels(m_nChannels, m_output.getRows(), 0, m_nBufferFrames);
+    clearChannels(m_nChannels, m_crossfade.getRows(), 0, m_nBufferFrames);
+    m_splice.reset();
+    m_formantResampler.reset();
+    m_stretchResampler.reset();
+    m_pDetector->reset();
+    m_nReady = m_nPrefill;
+    m_nReadIndex = 0;
+    m_nPeriod = 256;
+    m_nSpacing = 256;
+    m_dAnalysisPos = 0.0;
+    m_dSynthPos = 0.0;
+    m_bFirstCall = true;
+    m_bModeChanged = false;
+    // The history's clock restarts with the detector: so does the onset analysis.
+    m_stretcher.restartOnsets();
+    m_stretcher.init(0.0, 0.0, 1.0f);
+    m_bDelayFirstBlock = true;
+}
+
+void Quarvel::updateRatio(float totalCents, float formantCents) {
+    const float previousTotal = m_fTotalCents;
+    const float previousFormant = m_fFormantCents;
+    m_fTotalCents = usableCents(totalCents);
+    m_fFormantCents = usableCents(formantCents);
+    const float d = static_cast<float>(std::fabs(static_cast<double>(m_fTotalCents - m_fFormantCents)));
+    if (d < 0.0001f) {
+        const float f = ratio(m_fTotalCents);
+        if (!m_bStretchMode) {
+            // The grain path fades out with the shifts it ran with.
+            m_fFadingTotalCents = previousTotal;
+            m_fFadingFormantCents = previousFormant;
+            m_stretcher.init(m_dAnalysisPos, m_dSynthPos, f);
+            m_bStretchMode = true;
+            m_bModeChanged = true;
+        } else {
+            m_stretcher.setFactor(f);
+        }
+    } else if (m_bStretchMode) {
+        m_bStretchMode = false;
+        m_bModeChanged = true;
+    }
+}
+
+int Quarvel::process(float** out, int offset, int n) {
+    int sum = 0;
+    int idle = 0;
+    while (sum < n) {
+        if (m_nReadIndex < m_nReady) {
+            int k = m_nReady - m_nReadIndex;
+            if (n - sum < k) k = n - sum;
+            copyChannels(m_nChannels, m_output.getRows(), m_nReadIndex, out, offset + sum, k);
+            m_nReadIndex += k;
+            sum += k;
+        }
+        if (m_nReadIndex < m_nReady) continue;
+        refill();
+        m_nReadIndex = 0;
+        if (m_nReady > 0) {
+            idle = 0;
+        } else if (++idle >= kIdleRefills && sum < n) {
+            // The active path has nothing to render yet (too little input beyond the
+            // synthesis position): the rest of the request is silence and the synthesis
+            // position waits, so the path starts once enough input has come in.
+            clearChannels(m_nChannels, out, offset + sum, n - sum);
+            sum = n;
+        }
+    }
+    m_bFirstCall = false;
+    return 0;
+}
+
+void Quarvel::refill() {
+    const float f = ratio(m_fFormantCents);
+    if (!m_bFirstCall && m_bModeChanged) {
+        m_bModeChanged = false;
+        if (m_bStretchMode)
+            changeToStretch(f);
+        else
+            changeToFormant(f);
+    } else if (m_bStretchMode) {
+        normalStretchRefill(f);
+    } else {
+        m_nReady = 0;
+        renderFormantPreserving(m_output.getRows(), &m_nReady);
+    }
+}
+
+int Quarvel::renderStretch(float** rows, float f) {
+    // Bound the segment so that its resampled length fits the output buffer.
+    const double limit = static_cast<double>(f) * room();
+    m_stretcher.setOutputLimit(limit < 1.0 ? 1 : static_cast<int>(limit));
+    int got = 0;
+    m_stretcher.produce(rows, &got);
+    return got;
+}
+
+void Quarvel::normalStretchRefill(float f) {
+    m_stretcher.setFactor(f);
+    const int got = renderStretch(m_stage.getRows(), f);
+    if (got == 0) m_stretcher.init(m_dAnalysisPos, m_dSynthPos, f);
+    int count = 0;
+    if (got > 0) {
+        count = static_cast<int>(static_cast<float>(got) / f);
+        if (count > room()) count = room();
+        m_stretchResampler.process(m_stage.getRows(), 0, m_output.getRows(), 0, got, &count);
+    }
+    m_nReady = count;
+    m_dSynthPos += count;
+    m_dAnalysisPos = m_dSynthPos;
+    if (m_bDelayFirstBlock) {
+        m_bDelayFirstBlock = false;
+        copyChannels(m_nChannels, m_output.getRows(), 0, m_output.getRows(), kFirstRefillDelay, count);
+        clearChannels(m_nChannels, m_output.getRows(), 0, kFirstRefillDelay);
+        m_nReady += kFirstRefillDelay;
+    }
+}
+
+void Quarvel::changeToStretch(float f) {
+    m_stretcher.init(m_dAnalysisPos, m_dSynthPos, f);
+    m_stretchResampler.reset();
+    // The stretch path's first-refill delay, when still due, goes in front of the new path
+    // here, inside the crossfade, instead of as a gap of silence after it.
+    const int lead = m_bDelayFirstBlock ? kFirstRefillDelay : 0;
+    m_bDelayFirstBlock = false;
+    const int s = renderStretchFrames(m_nCrossfadeLength, lead, f);
+    // The history may hold too little input for a whole crossfade (high rates): the fade
+    // then covers what the new path could render.
+    const int fade = s < m_nCrossfadeLength ? s : m_nCrossfadeLength;
+    const double p = m_dSynthPos + s;
+    const int need = fade + lead;
+    const float total = m_fTotalCents;
+    const float formant = m_fFormantCents;
+    m_fTotalCents = m_fFadingTotalCents;
+    m_fFormantCents = m_fFadingFormantCents;
+    int t = 0;
+    while (t < need) {
+        m_crossfade.setOffset(t);
+        int g = 0;
+        renderFormantPreserving(m_crossfade.getRows(), &g);
+        m_crossfade.setOffset(0);
+        if (g <= 0) break;
+        t += g;
+    }
+    m_fTotalCents = total;
+    m_fFormantCents = formant;
+    if (t < need) clearChannels(m_nChannels, m_crossfade.getRows(), t, need - t);
+    m_dSynthPos = p;
+    m_dAnalysisPos = p;
+    copyChannels(m_nChannels, m_crossfade.getRows(), 0, m_output.getRows(), 0, lead);
+    float** o = m_output.getRows();
+    float** x = m_crossfade.getRows();
+    crossfadeChannels(m_nChannels, o, lead, x, lead, o, lead, fade);
+    m_nReady = lead + s;
+}
+
+void Quarvel::changeToFormant(float /*f*/) {
+    // The old path goes on as it ran: stretched and resampled by the stretcher's factor.
+    const int s = renderStretchFrames(m_nCrossfadeLength, 0, m_stretcher.getFactor());
+    const int fade = s < m_nCrossfadeLength ? s : m_nCrossfadeLength;
+    copyChannels(m_nChannels, m_output.getRows(), 0, m_crossfade.getRows(), 0, fade);
+    m_splice.reset();
+    m_formantResampler.reset();
+    int t = 0;
+    do {
+        m_output.setOffset(t);
+        int g = 0;
+        renderFormantPreserving(m_output.getRows(), &g);
+        m_output.setOffset(0);
+        if (g <= 0) break;
+        t += g;
+    } while (t < fade);
+    if (t < fade) clearChannels(m_nChannels, m_output.getRows(), t, fade - t);
+    float** o = m_output.getRows();
+    float** x = m_crossfade.getRows();
+    crossfadeChannels(m_nChannels, o, 0, x, 0, o, 0, fade);
+    m_nReady = t > fade ? t : fade;
+}
+
+int Quarvel::renderStretchFrames(int wanted, int at, float f) {
+    int s = 0;
+    while (s < wanted) {
+        const int got = renderStretch(m_crossfade.getRows(), f);
+        if (got == 0) break;
+        int count = static_cast<int>(static_cast<float>(got) / f);
+        if (count > room()) count = room();
+        m_stretchResampler.process(m_crossfade.getRows(), 0, m_output.getRows(), at + s, got,
+                                   &count);
+        if (count <= 0) break;
+        s += count;
+    }
+    return s;
+}
+
+int Quarvel::renderFormantPreserving(float** out, int* produced) {
+    const int P = m_nPeriod;
+    int L = P;
+    if (m_dSynthPos >= m_dAnalysisPos) {
+        do {
+            const float lag = m_pDetector->getLagAt(m_dAnalysisPos > 0.0 ? m_dAnalysisPos : 0.0);
+            m_dAnalysisPos += P;
+            L = periodFrom(lag);
+        } while (m_dSynthPos >= m_dAnalysisPos);
+    }
+    float** grain = m_grain.getRows();
+    float** stage = m_stage.getRows();
+    int got = 0;
+    if (m_dAnalysisPos == static_cast<double>(P)) {
+        // First grain after a reset: a priming grain whose first half covers silence.
+        int n = P;
+        if (m_nSpacing + n > m_nBufferFrames) n = m_nBufferFrames - m_nSpacing;
+        if (n > 0) m_pDetector->read(0.0, grain, m_nSpacing, n, &got);
+        m_splice.splice(m_nSpacing, P, P, grain, 0, stage, 0, 2 * P, &got);
+    }
+    const double from = m_dAnalysisPos - P;
+    m_pDetector->read(from > 0.0 ? from : 0.0, grain, 0, P + L, &got);
+    m_splice.splice(m_nSpacing, P, L, grain, 0, stage, 0, P + L, &got);
+    const float fr = ratio(m_fFormantCents);
+    const float pr = ratio(m_fTotalCents);
+    m_nPeriod = L;
+    const double spacing = static_cast<double>(P) / static_cast<double>(pr / fr);
+    // A spacing below one frame would let the grains stand still.
+    m_nSpacing = spacing < 1.0 ? 1 : (spacing > m_nBufferFrames ? m_nBufferFrames : static_cast<int>(spacing));
+    int count = static_cast<int>(static_cast<float>(got) / fr);
+    if (count > room()) count = room();
+    m_formantResampler.process(stage, 0, out, 0, got, &count);
+    m_dSynthPos += count;
+    *produced = count;
+    return 0;
+}

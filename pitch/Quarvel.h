@@ -1,0 +1,98 @@
+#pragma once
+// The pitch shifter: renders the transposed output from the pitch detector's history,
+// read by absolute position, on one of two paths:
+//  - stretch path (formant shift equal to pitch shift): the time stretcher lengthens or
+//    shortens the input by the pitch ratio and a resampler restores the duration, which
+//    moves pitch and formants together;
+//  - formant path: pitch-synchronous overlap-add of grains cut at the detector's period
+//    and spaced by the ratio of pitch to formant shift, then a resampler that applies the
+//    formant shift.
+// A change of path is crossfaded over 40 ms. Output is made in refills of varying size and
+// handed out in the sizes asked for. The latency is 7288 frames at every rate. Everything
+// is allocated at construction; process and updateRatio allocate nothing.
+
+#include "pitch/Scrubber.h"
+#include "pitch/SpliceBuffer.h"
+#include "pitch/TimeStretcher.h"
+#include "processing/ChannelBuffers.h"
+
+class PitchDetector;
+
+class Quarvel final {
+public:
+    // Shifts are kept within two octaves either way; beyond them the buffers could not
+    // hold a refill.
+    static constexpr float kMaxCents = 2400.0f;
+
+    Quarvel(PitchDetector* detector, double sampleRate);
+    // Not virtual: the owner deletes the shifter through its own type.
+    ~Quarvel();
+    Quarvel(const Quarvel&) = delete;
+    Quarvel& operator=(const Quarvel&) = delete;
+
+    // Writes exactly n frames of every channel to out[c][offset..]. Returns 0.
+    virtual int process(float** out, int offset, int n);
+    virtual int getLatency();
+    // One grain step of the formant path into out from frame 0; *produced = frames written.
+    virtual int renderFormantPreserving(float** out, int* produced);
+
+    void updateRatio(float totalCents, float formantCents);
+    void reset();
+
+    static float ratio(float cents);
+
+    bool isStretchMode() const { return m_bStretchMode; }
+    bool isModeChangePending() const { return m_bModeChanged; }
+    float getTotalCents() const { return m_fTotalCents; }
+    float getFormantCents() const { return m_fFormantCents; }
+    double getSynthPos() const { return m_dSynthPos; }
+    double getAnalysisPos() const { return m_dAnalysisPos; }
+    int getPeriod() const { return m_nPeriod; }
+    int getSpacing() const { return m_nSpacing; }
+    int getCrossfadeLength() const { return m_nCrossfadeLength; }
+    int getBufferFrames() const { return m_nBufferFrames; }
+    TimeStretcher& getStretcher() { return m_stretcher; }
+
+private:
+    void refill();
+    void normalStretchRefill(float f);
+    void changeToStretch(float f);
+    void changeToFormant(float f);
+    // One stretch step into rows (from frame 0); returns the frames written, 0 for none.
+    int renderStretch(float** rows, float f);
+    // Stretch steps resampled into m_output from frame at until wanted frames are there or
+    // the path yields nothing; returns the frames written.
+    int renderStretchFrames(int wanted, int at, float f);
+    int periodFrom(float lag) const;
+    int room() const;
+
+    int m_nSampleRate;
+    int m_nPrefill;
+    float m_fTotalCents;
+    float m_fFormantCents;
+    // Shifts of the grain path while it fades out after a change to the stretch path.
+    float m_fFadingTotalCents;
+    float m_fFadingFormantCents;
+    int m_nChannels;
+    double m_dAnalysisPos;
+    double m_dSynthPos;
+    int m_nPeriod;
+    int m_nSpacing;
+    PitchDetector* m_pDetector;
+    int m_nBufferFrames;  // one second, at least kMinBufferFrames
+    ChannelBuffers m_stage;
+    ChannelBuffers m_grain;
+    SpliceBuffer m_splice;
+    Scrubber m_formantResampler;
+    Scrubber m_stretchResampler;
+    int m_nReadIndex;
+    int m_nReady;
+    ChannelBuffers m_output;
+    TimeStretcher m_stretcher;
+    ChannelBuffers m_crossfade;
+    bool m_bFirstCall;
+    bool m_bStretchMode;
+    bool m_bModeChanged;
+    int m_nCrossfadeLength;
+    bool m_bDelayFirstBlock;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Band-limited resampler: each process call turns nIn input frames into nOut output frames
+// (rate change nIn / nOut) through a Blackman-windowed sinc held in a table with 256
+// sub-phases per input frame. Width and cut-off follow the ratio; the table is rebuilt
+// only when the ratio jumps by more than 20 % from one call to the next. The output holds
+// back 32 frames (the margin). Negative counts play the block backwards.
+// Everything is taken from one arena at construction; process allocates nothing.
+
+class ScratchArena;
+
+class Scrubber {
+public:
+    Scrubber(int channels, float quality, void* externalMemory, int externalBytes);
+    virtual ~Scrubber();
+    Scrubber(const Scrubber&) = delete;
+    Scrubber& operator=(const Scrubber&) = delete;
+
+    static int arenaSize(int channels);
+
+    // Silent history and a fresh start; ratio and table stay.
+    void reset();
+    int getMargin() const { return 32; }
+
+    void setRatio(int nIn, int nOut);
+
+    // Consumes nIn frames of src from srcOffset; writes to dst from dstOffset. On entry
+    // *nOut is the number of frames wanted, on return the number written.
+    void process(float** src, int srcOffset, float** dst, int dstOffset, int nIn, int* nOut);
+
+    int getHalfWidth() const { return m_nHalfWidth; }
+    double getRatio() const { return m_dRatio; }
+    const float* getTable() const { return m_pTable; }
+
+    static float sinc(float x);
+    static void copyReversed(int channels, float** src, int srcOffset, float** dst,
+                             int dstOffset, int n);
+
+private:
+    void buildTable(int halfWidth, float cutoff);
+    void interpolate(float** history, int start, float** dst, int dstOffset, int count,
+                     int* rest);
+    void correctFirstBlock(float** dst, int dstOffset);
+
+    static const int kHistoryFrames = 1089;  // block plus the 65 frames kept between calls
+    static const int kTableSize = 8705;      // 34 x 256 + 1
+
+    double m_dRatio;
+    int m_nChannels;
+    float m_fQuality;
+    int m_nIn;
+    int m_nOut;
+    int m_nPhase;
+    int m_nOutIndex;
+    int m_nHalfWidth;
+    int m_nBlock;
+    int m_nFill;
+    float** m_ppHistory;
+    float* m_pTable;
+    ScratchArena* m_pArena;
+    bool m_bFirstBlock;
+};

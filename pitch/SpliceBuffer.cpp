@@ -1,0 +1,61 @@
+#include "pitch/SpliceBuffer.h"
+
+#include "pitch/Windowing.h"
+#include "processing/ChannelOps.h"
+
+SpliceBuffer::SpliceBuffer(int channels, int length)
+    : m_nChannels(channels),
+      m_nLength(length),
+      m_ppFront(nullptr),
+      m_ppBack(nullptr),
+      m_nPending(length),
+      m_pWindow(nullptr) {
+    m_bufferA.init(channels, length);
+    try {
+        m_bufferB.init(channels, length);
+        m_pWindow = new BristowJohnson(channels, 1024);
+    } catch (...) {
+        m_bufferB.release();
+        m_bufferA.release();
+        throw;
+    }
+    m_ppFront = m_bufferA.getRows();
+    m_ppBack = m_bufferB.getRows();
+}
+
+SpliceBuffer::~SpliceBuffer() {
+    delete m_pWindow;
+    m_bufferB.release();
+    m_bufferA.release();
+}
+
+void SpliceBuffer::reset() {
+    clearChannels(m_nChannels, m_bufferA.getRows(), 0, m_nLength);
+    clearChannels(m_nChannels, m_bufferB.getRows(), 0, m_nLength);
+    m_ppFront = m_bufferA.getRows();
+    m_ppBack = m_bufferB.getRows();
+    m_nPending = m_nLength;
+}
+
+void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset,
+                          float** dst, int dstOffset, int n, int* delivered) {
+    const int e = hop < m_nLength ? hop : m_nLength;
+    if (fadeIn != 0) m_pWindow->applyFirstHalf(src, srcOffset, m_ppBack, 0, fadeIn);
+    const int middle = n - fadeIn - fadeOut;
+    if (middle > 0) copyChannels(m_nChannels, src, srcOffset + fadeIn, m_ppBack, fadeIn, middle);
+    if (fadeOut != 0)
+        m_pWindow->applySecondHalf(src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut, fadeOut);
+    if (e > m_nPending) clearChannels(m_nChannels, m_ppFront, m_nPending, e - m_nPending);
+    copyChannels(m_nChannels, m_ppFront, 0, dst, dstOffset, e);
+    *delivered = e;
+    if (e < m_nPending) {
+        // Only n frames stay pending: a carried tail longer than the new grain is cut.
+        int overlap = m_nPending - e;
+        if (overlap > n) overlap = n;
+        addChannels(m_nChannels, m_ppBack, 0, m_ppFront, e, m_ppBack, 0, overlap);
+    }
+    m_nPending = n;
+    float** t = m_ppFront;
+    m_ppFront = m_ppBack;
+    m_ppBack = t;
+}

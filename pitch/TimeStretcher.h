@@ -1,0 +1,75 @@
+#pragma once
+// Changes the duration of the input by a factor F (output frames per input frame) without
+// changing its pitch, reading the input from the pitch detector's history by absolute
+// position. It keeps an output clock; when the natural continuation of the input drifts
+// too far from where the clock wants it, it jumps to the position near the ideal one where
+// the input best continues what was played (FFT cross-correlation) and crossfades to it.
+// At a detected onset the input passes unchanged and no jump lands before it.
+
+#include "processing/ChannelBuffers.h"
+
+class CrossfadeSplicer;
+class KCorrFFT;
+class OnsetDetector;
+class PitchDetector;
+
+class TimeStretcher {
+public:
+    static const int kSegmentFrames = 20000;
+
+    TimeStretcher(PitchDetector* detector, double sampleRate, float factor, float quality);
+    ~TimeStretcher();
+    TimeStretcher(const TimeStretcher&) = delete;
+    TimeStretcher& operator=(const TimeStretcher&) = delete;
+
+    // Starts the clock: input position start matches output position end.
+    void init(double start, double end, float factor);
+    void setFactor(float factor);
+    // Writes the next stretched segment to out from frame 0; *n = its length, 0 while the
+    // history holds too little input.
+    int produce(float** out, int* n);
+
+    // Most frames one produce writes (the caller's buffer); at least 1.
+    void setOutputLimit(int frames) { m_nOutputLimit = frames < 1 ? 1 : frames; }
+    // Restarts the onset analysis together with the history's clock.
+    void restartOnsets();
+
+    int segmentLength(float quality) const;
+    bool onsetGate(double position, int count, float* strength, double* peakPos);
+    int chooseCandidate(int targetLag);
+
+    int getTemplateLength() const { return m_nTemplateLength; }
+    double getGuardPos() const { return m_dGuardPos; }
+    double getReadPos() const { return m_dReadPos; }
+    double getAnchorPos() const { return m_dAnchorPos; }
+    double getOutputSinceAnchor() const { return m_dOutputSinceAnchor; }
+    float getFactor() const { return m_fFactor; }
+    float getOnsetThreshold() const { return m_fOnsetThreshold; }
+    float getConfidence() const { return m_fConfidence; }
+    int getJumps() const { return m_nJumps; }
+    KCorrFFT* getCorrelator() const { return m_pCorrelator; }
+    CrossfadeSplicer* getSplicer() const { return m_pSplicer; }
+
+private:
+    int readLimited(double position, float** out, int n);
+
+    int m_nChannels;
+    double m_dSampleRate;
+    float m_fFactor;
+    float m_fQuality;
+    int m_nTemplateLength;
+    double m_dGuardPos;
+    double m_dReadPos;
+    double m_dAnchorPos;
+    double m_dOutputSinceAnchor;
+    ChannelBuffers m_newSegment;
+    ChannelBuffers m_oldSegment;
+    PitchDetector* m_pDetector;
+    OnsetDetector* m_pOnset;
+    CrossfadeSplicer* m_pSplicer;
+    KCorrFFT* m_pCorrelator;
+    float m_fOnsetThreshold;
+    float m_fConfidence;
+    int m_nOutputLimit;
+    int m_nJumps;  // jumps spliced since construction (for inspection)
+};

@@ -1,0 +1,85 @@
+#include "pitch/Quarvel.h"
+
+#include "pitch/PitchDetector.h"
+#include "tests/pitch/SyntheticSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Drives detector and shifter chunk by chunk like the product algorithm.
+std::vector<float> drive(PitchDetector& d, Quarvel& q, std::vector<float> x, int block) {
+    std::vector<float> out(x.size());
+    for (std::size_t p = 0; p < x.size(); p += static_cast<std::size_t>(block)) {
+        const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), x.size() - p));
+        float* in[1] = {x.data() + p};
+        float* o[1] = {out.data() + p};
+        d.write(in, 0, n);
+        q.process(o, 0, n);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(QuarvelTest, ChoosesThePathByTheTwoShifts) {
+    struct Case {
+        float total, formant;
+        bool stretch;
+    } cases[] = {{700, 700, true}, {0.00009f, 0, true}, {0.0002f, 0, false}, {700, 0, false}, {0, 0, true}, {NAN, 0, true}};
+    for (const Case& c : cases) {
+        PitchDetector d(1, 44100.0, 1.0f, 88200);
+        Quarvel q(&d, 44100.0);
+        EXPECT_FALSE(q.isStretchMode());
+        q.updateRatio(c.total, c.formant);
+        EXPECT_EQ(q.isStretchMode(), c.stretch) << c.total << " / " << c.formant;
+    }
+}
+
+TEST(QuarvelTest, StartsWithThePrefillAndReportsTheLatency) {
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
+        PitchDetector d(1, rate, 1.0f, static_cast<int>(2 * rate));
+        Quarvel q(&d, rate);
+        EXPECT_EQ(q.getLatency(), 7288);
+        EXPECT_EQ(q.getCrossfadeLength(), static_cast<int>(rate / 25.0));
+        q.updateRatio(500.0f, 0.0f);
+        const auto out = drive(d, q, synth::sawtooth(200.0, rate, 12000, 0.9), 700);
+        for (int i = 0; i < 7000; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i)], 0.0f) << rate << " " << i;
+        float* none[1] = {nullptr};
+        EXPECT_EQ(q.process(none, 0, 0), 0);  // nothing to write, nothing touched
+    }
+}
+
+// The limits: large downward shifts at high rates leave the stretch path short of input,
+// and absurd shifts are held to two octaves. Every call ends, with defined output.
+TEST(QuarvelTest, LimitCasesEndWithFiniteOutput) {
+    struct Case {
+        double rate;
+        float total, formant;
+    } cases[] = {{192000.0, -1300, -1300}, {192000.0, -2400, -2400}, {96000.0, -2400, -2400},
+                 {44100.0, 1e9f, 0.0f},      {44100.0, -1e9f, -1e9f},  {8000.0, 2400, 0}};
+    for (const Case& c : cases) {
+        PitchDetector d(2, c.rate, 1.0f, static_cast<int>(2 * c.rate));
+        Quarvel q(&d, c.rate);
+        q.updateRatio(c.total, c.formant);
+        const auto x = synth::vowel(130.0, c.rate, static_cast<int>(c.rate * 1.5));
+        std::vector<float> l(x), r(x), ol(x.size()), orr(x.size());
+        for (std::size_t p = 0; p < x.size(); p += 512) {
+            const int n = static_cast<int>(std::min<std::size_t>(512, x.size() - p));
+            float* in[2] = {l.data() + p, r.data() + p};
+            float* o[2] = {ol.data() + p, orr.data() + p};
+            d.write(in, 0, n);
+            q.process(o, 0, n);
+        }
+        double energy = 0.0;
+        for (float v : ol) {
+            ASSERT_TRUE(std::isfinite(v));
+            energy += static_cast<double>(v) * static_cast<double>(v);
+        }
+        // The stretch path starts late once enough input is there; it is not silent for good.
+        EXPECT_GT(energy, 0.0) << c.rate << " Hz, " << c.total;
+    }
+}

@@ -1,0 +1,140 @@
+#include "pitch/Scrubber.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Rows {
+    Rows(int channels, int n) : data(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(n), 0.0f)) {
+        for (auto& r : data) ptrs.push_back(r.data());
+    }
+    float** get() { return ptrs.data(); }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> ptrs;
+};
+
+std::vector<float> ramp(int n, int seed) {
+    std::vector<float> x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = std::sin(0.05f * static_cast<float>(i) + static_cast<float>(seed));
+    return x;
+}
+
+}  // namespace
+
+// After a reset the output starts with exactly the 32 frames of margin: an impulse at the
+// first input frame comes out centred on output frame 32.
+TEST(ScrubberTest, HoldsBackExactlyTheMargin) {
+    Scrubber s(1, 0.0f, nullptr, 0);
+    EXPECT_EQ(s.getMargin(), 32);
+    Rows in(1, 1000), out(1, 1100);
+    in.data[0][0] = 1.0f;
+    int n = 1000;
+    s.process(in.get(), 0, out.get(), 0, 1000, &n);
+    EXPECT_EQ(n, 1000);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(out.data[0][static_cast<std::size_t>(i)], 0.0f) << i;
+    int peak = 0;
+    for (int i = 0; i < n; ++i)
+        if (std::fabs(out.data[0][static_cast<std::size_t>(i)]) > std::fabs(out.data[0][static_cast<std::size_t>(peak)])) peak = i;
+    EXPECT_EQ(peak, 32);
+    EXPECT_NEAR(out.data[0][32], 0.95f, 1e-6f);
+}
+
+TEST(ScrubberTest, WithoutInputWritesSilenceOnly) {
+    Scrubber s(2, 0.0f, nullptr, 0);
+    Rows in(2, 16), out(2, 16);
+    for (auto& r : out.data) std::fill(r.begin(), r.end(), 5.0f);
+    int n = 10;
+    s.process(in.get(), 0, out.get(), 0, 0, &n);
+    EXPECT_EQ(n, 10);
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(out.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)], 0.0f);
+        EXPECT_EQ(out.data[static_cast<std::size_t>(c)][10], 5.0f);
+    }
+}
+
+TEST(ScrubberTest, RebuildsTheTableOnlyOnJumpsAboveTwentyPercent) {
+    struct Step {
+        int nIn, nOut, halfWidth;
+    };
+    const std::vector<std::vector<Step>> runs = {
+        {{1000, 1000, 2}, {1150, 1000, 2}, {1320, 1000, 2}, {1500, 1000, 2}},
+        {{1000, 1000, 2}, {1250, 1000, 4}},
+        {{1000, 1000, 2}, {1500, 1000, 6}, {1700, 1000, 6}, {2100, 1000, 9}},
+        {{2000, 1000, 9}},
+        {{4000, 1000, 13}},
+        {{500, 1000, 9}},
+    };
+    for (const auto& run : runs) {
+        Scrubber s(1, 0.0f, nullptr, 0);
+        Rows in(1, 4000), out(1, 4200);
+        for (const Step& step : run) {
+            int n = step.nOut;
+            s.process(in.get(), 0, out.get(), 0, step.nIn, &n);
+            EXPECT_EQ(s.getHalfWidth(), step.halfWidth) << step.nIn << "/" << step.nOut;
+        }
+    }
+    Scrubber wide(1, 1.0f, nullptr, 0);
+    EXPECT_EQ(wide.getHalfWidth(), 17);
+}
+
+// The stream does not depend on how it is cut into calls, blocks above 959 frames
+// included: every output frame sees all its taps.
+TEST(ScrubberTest, CallSizesDoNotChangeTheStream) {
+    const int total = 6000;
+    for (int channels : {1, 2, 3}) {
+        Rows in(channels, total);
+        for (int c = 0; c < channels; ++c) {
+            const auto x = ramp(total, c);
+            std::copy(x.begin(), x.end(), in.data[static_cast<std::size_t>(c)].begin());
+        }
+        Scrubber whole(channels, 0.0f, nullptr, 0), parts(channels, 0.0f, nullptr, 0);
+        Rows a(channels, total + 64), b(channels, total + 64);
+        int n = total;
+        whole.process(in.get(), 0, a.get(), 0, total, &n);
+        ASSERT_EQ(n, total);
+        int done = 0, written = 0;
+        for (int size : {700, 1300, 64, 2500, 1436}) {
+            int m = size;
+            std::vector<float*> src(in.ptrs), dst(b.ptrs);
+            for (auto& p : src) p += done;
+            for (auto& p : dst) p += written;
+            parts.process(src.data(), 0, dst.data(), 0, size, &m);
+            done += size;
+            written += m;
+        }
+        ASSERT_EQ(written, total);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < total; ++i)
+                ASSERT_NEAR(a.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)], b.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)], 1e-6f) << c << " " << i;
+    }
+}
+
+TEST(ScrubberTest, NegativeCountsPlayTheBlockBackwards) {
+    const int n = 800;
+    Rows in(1, n), reversed(1, n), a(1, n + 64), b(1, n + 64);
+    const auto x = ramp(n, 1);
+    std::copy(x.begin(), x.end(), in.data[0].begin());
+    for (int i = 0; i < n; ++i) reversed.data[0][static_cast<std::size_t>(i)] = in.data[0][static_cast<std::size_t>(n - 1 - i)];
+    Scrubber back(1, 0.0f, nullptr, 0), forward(1, 0.0f, nullptr, 0);
+    int m1 = n, m2 = n;
+    back.process(in.get(), 0, a.get(), 0, -n, &m1);
+    forward.process(reversed.get(), 0, b.get(), 0, n, &m2);
+    EXPECT_EQ(m1, m2);
+    EXPECT_EQ(a.data[0], b.data[0]);
+}
+
+TEST(ScrubberTest, AskingForNoFrameWritesNothing) {
+    Scrubber s(1, 0.0f, nullptr, 0);
+    Rows in(1, 100), out(1, 100);
+    const auto x = ramp(100, 0);
+    std::copy(x.begin(), x.end(), in.data[0].begin());
+    for (float& v : out.data[0]) v = 7.0f;
+    int n = 0;
+    s.process(in.get(), 0, out.get(), 0, 100, &n);
+    EXPECT_EQ(n, 0);
+    for (float v : out.data[0]) EXPECT_EQ(v, 7.0f);
+}

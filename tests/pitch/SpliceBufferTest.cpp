@@ -1,0 +1,73 @@
+#include "pitch/SpliceBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Rows {
+    Rows(int channels, int n, float value = 0.0f)
+        : data(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(n), value)) {
+        for (auto& r : data) ptrs.push_back(r.data());
+    }
+    float** get() { return ptrs.data(); }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> ptrs;
+};
+
+}  // namespace
+
+// Grains of 2k frames of a constant, faded over k at both ends and spliced k apart: silence,
+// then the first rising half, then the constant (the halves add up to 1).
+TEST(SpliceBufferTest, OverlappingHalvesRebuildAConstant) {
+    for (int k : {256, 100, 512}) {
+        SpliceBuffer splice(2, 4096);
+        Rows grain(2, 2 * k, 0.5f), out(2, k);
+        int delivered = 0;
+        for (int step = 0; step < 5; ++step) {
+            splice.splice(k, k, k, grain.get(), 0, out.get(), 0, 2 * k, &delivered);
+            ASSERT_EQ(delivered, k);
+            for (int c = 0; c < 2; ++c) {
+                const auto& row = out.data[static_cast<std::size_t>(c)];
+                if (step == 0) {
+                    for (float v : row) ASSERT_EQ(v, 0.0f);
+                } else if (step == 1) {
+                    EXPECT_EQ(row[0], 0.0f);
+                    EXPECT_GT(row[static_cast<std::size_t>(k - 1)], 0.49f);
+                } else {
+                    for (float v : row) ASSERT_NEAR(v, 0.5f, 1e-5f) << k << " step " << step;
+                }
+            }
+        }
+    }
+}
+
+TEST(SpliceBufferTest, GapsBecomeSilenceAndHopZeroDeliversNothing) {
+    SpliceBuffer splice(1, 1000);
+    Rows grain(1, 100, 1.0f), out(1, 400, 9.0f);
+    int delivered = -1;
+    splice.splice(0, 0, 0, grain.get(), 0, out.get(), 0, 100, &delivered);
+    EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(splice.getPending(), 100);  // the silent pending sum cut to the grain
+
+    splice.reset();
+    splice.splice(50, 0, 0, grain.get(), 0, out.get(), 0, 100, &delivered);  // silence out
+    splice.splice(300, 0, 0, grain.get(), 0, out.get(), 0, 100, &delivered);
+    ASSERT_EQ(delivered, 300);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(out.data[0][static_cast<std::size_t>(i)], 1.0f) << i;  // the first grain
+    for (int i = 100; i < 300; ++i) EXPECT_EQ(out.data[0][static_cast<std::size_t>(i)], 0.0f) << i;
+    EXPECT_EQ(out.data[0][300], 9.0f);
+}
+
+TEST(SpliceBufferTest, ResetDeliversSilenceFirst) {
+    SpliceBuffer splice(1, 2048);
+    Rows grain(1, 512, 1.0f), out(1, 256, 3.0f);
+    int delivered = 0;
+    splice.splice(256, 256, 256, grain.get(), 0, out.get(), 0, 512, &delivered);
+    splice.reset();
+    splice.splice(256, 256, 256, grain.get(), 0, out.get(), 0, 512, &delivered);
+    EXPECT_EQ(delivered, 256);
+    for (float v : out.data[0]) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(splice.getPending(), 512);
+}
