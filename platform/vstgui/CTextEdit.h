@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/vstgui/CParamDisplay.h"
+
+namespace VSTGUI {
+
+class NativeEditBox;
+
+// A text field: a click opens the native edit box over it; closing the box with a
+// changed text reports the control to its listener. The value is not touched.
+class CTextEdit : public CParamDisplay {
+public:
+    using EditConvert = void (*)(char* input, char* string);
+    using EditConvertWithData = void (*)(char* input, char* string, void* userData);
+
+    CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* txt = nullptr,
+              CBitmap* background = nullptr, const long style = 0);
+    CTextEdit(const CTextEdit& other);
+    ~CTextEdit() override;
+
+    // At most 255 characters are kept.
+    virtual void setText(const char* txt);
+    virtual void getText(char* txt) const;  // txt holds 256 bytes
+    const char* getText() const { return text; }
+
+    virtual void setTextEditConvert(EditConvert convert);
+    // The user data is the one the display converter uses too.
+    virtual void setTextEditConvert(EditConvertWithData convert, void* userData);
+
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+    void takeFocus() override;
+    void looseFocus() override;
+
+    // The open edit box, or null.
+    NativeEditBox* getEditBox() const { return platformControl; }
+
+    bool isTypeOf(const char* name) const override;
+    CView* newCopy() const override { return new CTextEdit(*this); }
+
+protected:
+    char text[256] = {};
+    EditConvert editConvert = nullptr;
+    EditConvertWithData editConvert2 = nullptr;
+    NativeEditBox* platformControl = nullptr;
+};
+
+}  // namespace VSTGUI
