@@ -1,0 +1,119 @@
+#pragma once
+// The framework's effect class. It turns the host's calls into a small protocol that a
+// product completes: the product builds the algorithm object (rebuildAlgorithm, processBlock)
+// and the editor (createEditor). The base owns the program bank and both speaker
+// arrangements, points to the parameter table, and records the configuration for which the
+// current algorithm was built.
+//
+// Threads: processReplacing comes on the host's audio thread (and with it, for a block
+// longer than the block size, a rebuild); everything else on the user-interface thread;
+// setParameter on either. The audio path takes no lock and never waits:
+// - it raises m_bProcessing before it tests m_bAlgorithmReady, and a rebuild clears
+//   m_bAlgorithmReady before it waits for m_bProcessing to fall (both sequentially
+//   consistent), so a block either sees the algorithm withdrawn or is waited for. The flag
+//   spans the whole of processBlock, the product's parameter push included;
+// - configuration changes hold m_reconfiguration, which the audio thread only tries: when a
+//   longer block finds it taken, that block is left out instead of rebuilding.
+
+#include <atomic>
+
+#include "platform/vst2/AudioEffectX.h"
+#include "shell/COpcodesBasis.h"
+#include "shell/ReconfigurationGuard.h"
+
+class CPluginBasis : public AudioEffectX {
+public:
+    CPluginBasis(audioMasterCallback audioMaster, int numInputs, int numOutputs, VstInt32 uniqueID, int numParams,
+                 int numProgramParams, int numPrograms);
+    // Releases the bank and the arrangements; the product deletes the table and the
+    // algorithm first, AudioEffect the editor last.
+    ~CPluginBasis() override;
+
+    void setSampleRate(float rate) override;
+    void setBlockSize(VstInt32 size) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void setParameterAutomated(VstInt32 index, float value) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+    bool string2parameter(VstInt32 index, char* text) override;
+    bool setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput) override;
+    bool getVendorString(char* text) override;
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    VstPlugCategory getPlugCategory() override;
+
+    virtual void processAccumulating(float** inputs, float** outputs, VstInt32 sampleFrames);
+    // Called with the algorithm ready and sampleFrames at most its block size.
+    virtual void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
+    // At most kVstMaxProgNameLen - 1 characters; empty for a program outside the bank.
+    virtual void getProgramNameAt(char* text, int program);
+    virtual bool onEditorKeyDown(VstKeyCode& key);
+    virtual bool initInstance();
+    virtual void initPrograms();
+    // Replaces the algorithm object. Callers hold m_reconfiguration. Contract: withdraw the
+    // old object (withdrawAlgorithm), delete it, build the new one for the current
+    // configuration, and publish it (publishAlgorithm) only when it is complete.
+    virtual void rebuildAlgorithm() = 0;
+    virtual void createEditor() = 0;
+    virtual void storeProgram(int program);
+    virtual void loadProgram(int program);
+    virtual void loadFactoryBank();
+    virtual int getNumInputChannels();
+    virtual int getNumOutputChannels();
+    // Whether the algorithm must be rebuilt; records the configuration when it must.
+    virtual bool configurationChanged();
+    virtual void swapValue(void* word);
+    virtual void swapValues(void* data, int bytes);
+
+    COpcodesBasis* getParameters() const { return m_pParameters; }
+
+protected:
+    // Clears m_bAlgorithmReady and waits until no block uses the algorithm; answers whether
+    // it was ready.
+    bool withdrawAlgorithm();
+    // Makes the algorithm available to the audio thread; it takes blocks of up to capacity
+    // samples (the second form keeps the capacity given before).
+    void publishAlgorithm(int capacity);
+    void publishAlgorithm();
+    // The factory bank text and its stored length word (digits plus terminator).
+    void setFactoryBank(const char* hexText, int lengthWord);
+    // The record of a program in the bank, or null.
+    unsigned char* programRecord(int program) const;
+    bool isValidProgram(int program) const;
+
+    int m_nNumVstParams;
+    int m_nNumProgramParams;
+    int m_nNumPrograms;
+    int m_nProgramNameSize;
+    int m_nProgramSize;
+    unsigned char* m_pBank;
+    unsigned char*** m_ppPrograms;
+    COpcodesBasis* m_pParameters;
+    int m_nRecordedBlockSize;
+    int m_nRecordedInputs;
+    int m_nRecordedOutputs;
+    float m_fRecordedSampleRate;
+    bool m_bArrangementChanged;
+    std::atomic<bool> m_bAlgorithmReady;
+    std::atomic<bool> m_bProcessing;
+    VstSpeakerArrangement* m_pInputArrangement;
+    VstSpeakerArrangement* m_pOutputArrangement;
+
+    ReconfigurationGuard m_reconfiguration;
+
+private:
+    void runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
+    bool channelsPresent(float** inputs, float** outputs) const;
+    int fieldSize(int program, int parameter) const;
+
+    std::atomic<int> m_nAlgorithmBlockSize;
+    const char* m_pFactoryBank;
+    int m_nFactoryBankLength;
+};

@@ -1,0 +1,5 @@
+#include "shell/MXQuarvelOpcodes.h"
+
+MXQuarvelOpcodes::MXQuarvelOpcodes() : COpcodesBasis(3) {}
+
+MXQuarvelOpcodes::~MXQuarvelOpcodes() = default;

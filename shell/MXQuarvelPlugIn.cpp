@@ -1,0 +1,151 @@
+#include "shell/MXQuarvelPlugIn.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "platform/vst2/VstStrings.h"
+#include "processing/MXQuarvelAlgo.h"
+#include "shell/FactoryBank.h"
+#include "shell/MXQuarvelOpcodes.h"
+#include "shell/VersionRecord.h"
+
+namespace {
+
+constexpr int kMaxChannels = 6;
+
+// The host's rate truncated toward zero. The engine works at rates within its bounds and
+// takes any other rate as the nearest bound, so the object is built for that bound: no
+// conversion of a NaN or out-of-range float, no buffers sized for absurd rates.
+int algorithmSampleRate(float rate) {
+    const float low = static_cast<float>(MXQuarvelAlgo::kMinEngineRate);
+    const float high = static_cast<float>(MXQuarvelAlgo::kMaxEngineRate);
+    if (std::isnan(rate) || rate < low) return MXQuarvelAlgo::kMinEngineRate;
+    if (rate > high) return MXQuarvelAlgo::kMaxEngineRate;
+    return static_cast<int>(rate);
+}
+
+}  // namespace
+
+MXQuarvelPlugIn::MXQuarvelPlugIn(audioMasterCallback audioMasterCallbackIn)
+    : CPluginBasis(audioMasterCallbackIn, kMaxChannels, kMaxChannels, CCONST('M', 'X', 'Q', '6'), 3, 3, 10),
+      m_nRequestedChannels(-1),
+      m_nChannels(1),
+      m_pAlgorithm(nullptr) {
+    assertPluginLibVersion(kPluginLibVersion);
+    setFactoryBank(kFactoryBank, kFactoryBankLength);
+}
+
+MXQuarvelPlugIn::~MXQuarvelPlugIn() {
+    delete m_pParameters;
+    m_pParameters = nullptr;
+    delete m_pAlgorithm;
+    m_pAlgorithm = nullptr;
+}
+
+void MXQuarvelPlugIn::createEditor() {
+    if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
+    initPrograms();
+}
+
+void MXQuarvelPlugIn::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) {
+    // m_bProcessing is already raised: the base raised it before it found the algorithm
+    // ready, and lowers it when this returns.
+    pushParameters();
+    m_pAlgorithm->process(inputs, outputs, sampleFrames, accumulate ? 1 : 0);
+    afterProcessBlock();
+}
+
+void MXQuarvelPlugIn::pushParameters() {
+    COpcodesBasis* table = m_pParameters;
+    if (table == nullptr || m_pAlgorithm == nullptr) return;
+    if (table->m_nProgramLoadDepth > 0 || table->m_nChangedCount <= 0) return;
+    if (table->isChanged(0)) m_pAlgorithm->setPitch(table->takeValue(0));
+    if (table->isChanged(1)) m_pAlgorithm->setFineTune(table->takeValue(1));
+    if (table->isChanged(2)) m_pAlgorithm->setPreserveFormant(table->takeValue(2));
+}
+
+void MXQuarvelPlugIn::afterProcessBlock() {
+    COpcodesBasis* table = m_pParameters;
+    if (table != nullptr && table->m_nEditorPollDepth <= 0 && table->m_bEditorPolled) table->m_bEditorPolled = false;
+}
+
+void MXQuarvelPlugIn::rebuildAlgorithm() {
+    withdrawAlgorithm();
+    delete m_pAlgorithm;
+    m_pAlgorithm = nullptr;
+
+    const int channels = m_nRequestedChannels == -1 ? m_nRecordedInputs : m_nRequestedChannels;
+    // More channels than the effect has are cut to its count; a negative count from the
+    // host builds an object without channels (it writes nothing).
+    m_nChannels = channels > kMaxChannels ? kMaxChannels : (channels < 0 ? 0 : channels);
+    createAlgorithm(m_nChannels, algorithmSampleRate(sampleRate), m_nChannels);
+
+    if (m_pAlgorithm != nullptr) {
+        setInitialDelay(m_pAlgorithm->getLatency());
+        pushParameters();
+    }
+    // Flagged before the object is published, so that its first block hands it every value.
+    if (m_pParameters != nullptr) m_pParameters->resetChanged();
+    if (m_pAlgorithm != nullptr) publishAlgorithm(std::numeric_limits<int>::max());
+}
+
+MXQuarvelAlgo* MXQuarvelPlugIn::createAlgorithm(int inputs, int rate, int outputs) {
+    const int size = blockSize < 1 ? 1 : (blockSize > kMaxAlgorithmBlockSize ? kMaxAlgorithmBlockSize : blockSize);
+    m_pAlgorithm = new MXQuarvelAlgo(inputs, rate, outputs, size);
+    return m_pAlgorithm;
+}
+
+void MXQuarvelPlugIn::resume() {
+    ReconfigurationScope scope(m_reconfiguration);
+    if (configurationChanged()) rebuildAlgorithm();
+    if (m_pAlgorithm == nullptr) return;
+    const bool wasReady = withdrawAlgorithm();
+    m_pAlgorithm->resume();
+    if (wasReady) publishAlgorithm();
+}
+
+void MXQuarvelPlugIn::suspend() {
+    ReconfigurationScope scope(m_reconfiguration);
+    if (m_pAlgorithm == nullptr) return;
+    const bool wasReady = withdrawAlgorithm();
+    m_pAlgorithm->suspend();
+    if (wasReady) publishAlgorithm();
+}
+
+bool MXQuarvelPlugIn::setSpeakerArrangement(VstSpeakerArrangement*, VstSpeakerArrangement* pluginOutput) {
+    if (pluginOutput == nullptr) return false;
+    ReconfigurationScope scope(m_reconfiguration);
+    m_nRequestedChannels = pluginOutput->numChannels;
+    m_bArrangementChanged = true;
+    return true;
+}
+
+void MXQuarvelPlugIn::getParameterLabel(VstInt32 index, char* label) {
+    const ParameterRecord* record = m_pParameters != nullptr ? m_pParameters->getRecord(index) : nullptr;
+    vst2::copyString(label, record != nullptr ? record->m_szLabel : "", kVstMaxParamStrLen);
+}
+
+void MXQuarvelPlugIn::getParameterDisplay(VstInt32 index, char* text) {
+    const double value = m_pParameters != nullptr ? static_cast<double>(m_pParameters->getValue(index)) : 0.0;
+    char buffer[64];
+    if (index == 0 || index == 1)
+        std::snprintf(buffer, sizeof(buffer), "%2.0f", value);
+    else if (index == 2)
+        std::snprintf(buffer, sizeof(buffer), "%s", value > 0.5 ? "On" : "Off");
+    else
+        std::snprintf(buffer, sizeof(buffer), "%2.2f", value);
+    vst2::copyString(text, buffer, kVstMaxParamStrLen);
+}
+
+bool MXQuarvelPlugIn::string2parameter(VstInt32 index, char* text) { return CPluginBasis::string2parameter(index, text); }
+
+bool MXQuarvelPlugIn::getEffectName(char* name) {
+    vst2::copyString(name, "Quarvel", kVstMaxEffectNameLen);
+    return true;
+}
+
+bool MXQuarvelPlugIn::getVendorString(char* text) {
+    vst2::copyString(text, "Marivox International", kVstMaxVendorStrLen);
+    return true;
+}

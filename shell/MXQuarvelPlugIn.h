@@ -1,0 +1,46 @@
+#pragma once
+// The product's effect: six inputs and outputs, three parameters (pitch, fine tune, formant
+// preservation), ten programs. It owns the parameter table and the algorithm object, builds
+// the algorithm for the current channel count, sample rate and block size, and hands every
+// changed parameter to it before each block.
+
+#include "shell/CPluginBasis.h"
+
+class MXQuarvelAlgo;
+
+class MXQuarvelPlugIn : public CPluginBasis {
+public:
+    // Largest block the algorithm object is sized for; it takes longer blocks in slices.
+    static constexpr int kMaxAlgorithmBlockSize = 1 << 16;
+
+    explicit MXQuarvelPlugIn(audioMasterCallback audioMaster);
+    // Deletes the table, then the algorithm; AudioEffect deletes the editor last.
+    ~MXQuarvelPlugIn() override;
+
+    void suspend() override;
+    void resume() override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    bool string2parameter(VstInt32 index, char* text) override;
+    // Only the output's channel count is kept; it takes effect at the next resume.
+    bool setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) override;
+    void rebuildAlgorithm() override;
+    void createEditor() override;
+
+    virtual MXQuarvelAlgo* createAlgorithm(int inputs, int sampleRate, int outputs);
+    // Audio thread: hands the changed parameters to the algorithm, consuming their flags;
+    // nothing while a program is being loaded.
+    virtual void pushParameters();
+    virtual void afterProcessBlock();
+
+    MXQuarvelAlgo* getAlgorithm() const { return m_pAlgorithm; }
+    int getChannels() const { return m_nChannels; }
+
+protected:
+    int m_nRequestedChannels;
+    int m_nChannels;
+    MXQuarvelAlgo* m_pAlgorithm;
+};

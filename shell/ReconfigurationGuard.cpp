@@ -1,0 +1,35 @@
+#include "shell/ReconfigurationGuard.h"
+
+bool ReconfigurationGuard::tryEnter() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_owner.load(std::memory_order_acquire) == self) {
+        ++m_nDepth;
+        return true;
+    }
+    std::thread::id free;
+    if (!m_owner.compare_exchange_strong(free, self, std::memory_order_acquire)) return false;
+    m_nDepth = 1;
+    return true;
+}
+
+void ReconfigurationGuard::enter() {
+    while (!tryEnter()) std::this_thread::yield();
+}
+
+void ReconfigurationGuard::leave() {
+    if (--m_nDepth == 0) m_owner.store(std::thread::id(), std::memory_order_release);
+}
+
+ReconfigurationScope::ReconfigurationScope(ReconfigurationGuard& guard, bool tryOnly)
+    : m_guard(guard), m_bHeld(false) {
+    if (tryOnly) {
+        m_bHeld = guard.tryEnter();
+    } else {
+        guard.enter();
+        m_bHeld = true;
+    }
+}
+
+ReconfigurationScope::~ReconfigurationScope() {
+    if (m_bHeld) m_guard.leave();
+}

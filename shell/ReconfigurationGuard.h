@@ -1,0 +1,38 @@
+#pragma once
+// Keeps the changes of an effect's configuration (sample rate, block size, arrangements,
+// rebuilding, resuming or suspending the algorithm) apart when two host threads make them:
+// the user-interface thread waits for the guard, the audio thread only tries it and never
+// waits. A thread that holds the guard may enter it again.
+
+#include <atomic>
+#include <thread>
+
+class ReconfigurationGuard {
+public:
+    ReconfigurationGuard() = default;
+    ReconfigurationGuard(const ReconfigurationGuard&) = delete;
+    ReconfigurationGuard& operator=(const ReconfigurationGuard&) = delete;
+
+    void enter();
+    bool tryEnter();
+    void leave();
+
+private:
+    std::atomic<std::thread::id> m_owner{std::thread::id()};
+    int m_nDepth = 0;  // used by the holding thread only
+};
+
+// Holds the guard for a scope: waiting for it, or only when it is free (tryOnly).
+class ReconfigurationScope {
+public:
+    explicit ReconfigurationScope(ReconfigurationGuard& guard, bool tryOnly = false);
+    ~ReconfigurationScope();
+    ReconfigurationScope(const ReconfigurationScope&) = delete;
+    ReconfigurationScope& operator=(const ReconfigurationScope&) = delete;
+
+    bool held() const { return m_bHeld; }
+
+private:
+    ReconfigurationGuard& m_guard;
+    bool m_bHeld;
+};

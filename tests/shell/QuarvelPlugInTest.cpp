@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "processing/MXQuarvelAlgo.h"
+#include "tests/shell/ShellTestHost.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/LockCounter.h"
+#include "tests/support/MessageBoxCapture.h"
+
+namespace {
+
+using shelltest::Buffers;
+using shelltest::ProductUnderTest;
+using shelltest::TestHost;
+
+VstSpeakerArrangement arrangementOf(int channels) {
+    VstSpeakerArrangement a{};
+    a.type = kSpeakerArr51;
+    a.numChannels = channels;
+    return a;
+}
+
+class QuarvelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plugin = new ProductUnderTest();
+        plugin->initInstance();
+        host.attach(plugin->getAeffect());
+        table = plugin->getParameters();
+        host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        host.dispatch(effSetBlockSize, 0, 256);
+    }
+    void TearDown() override { host.dispatch(effClose); }
+
+    void resume() { host.dispatch(effMainsChanged, 0, 1); }
+    VstIntPtr arrange(VstSpeakerArrangement* output) {
+        VstSpeakerArrangement input = arrangementOf(6);
+        return host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), output);
+    }
+    void processBlock(int frames = 256) { host.process(buffers.inputs(), buffers.outputs(), frames); }
+    MXQuarvelAlgo* algorithm() { return plugin->getAlgorithm(); }
+
+    TestHost host;
+    ProductUnderTest* plugin = nullptr;
+    COpcodesBasis* table = nullptr;
+    Buffers buffers{6, 256};
+};
+
+TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
+    testsupport::MessageBoxCapture capture;
+    TestHost host;
+    MXQuarvelPlugIn* plugin = new MXQuarvelPlugIn(TestHost::callback);
+    plugin->initInstance();
+    host.attach(plugin->getAeffect());
+    EXPECT_TRUE(capture.boxes().empty());  // both version checks pass
+    const AEffect* record = host.effect;
+    EXPECT_EQ(record->magic, kEffectMagic);
+    EXPECT_EQ(record->uniqueID, CCONST('M', 'X', 'Q', '6'));
+    EXPECT_EQ(record->numInputs, 6);
+    EXPECT_EQ(record->numOutputs, 6);
+    EXPECT_EQ(record->numParams, 3);
+    EXPECT_EQ(record->numPrograms, 10);
+    EXPECT_EQ(record->flags, effFlagsCanReplacing | effFlagsProgramChunks);
+    EXPECT_EQ(record->initialDelay, 0);
+    EXPECT_EQ(host.text(effGetEffectName, 0, kVstMaxEffectNameLen), "Quarvel");
+    EXPECT_EQ(host.text(effGetVendorString, 0, kVstMaxVendorStrLen), "Marivox International");
+    EXPECT_TRUE(plugin->getEffectName(nullptr));
+    EXPECT_TRUE(plugin->getVendorString(nullptr));
+    EXPECT_EQ(host.dispatch(effGetPlugCategory), kPlugCategEffect);
+    EXPECT_EQ(plugin->getAlgorithm(), nullptr);
+    EXPECT_EQ(plugin->getChannels(), 1);
+    EXPECT_EQ(host.dispatch(effGetProgram), 0);
+    EXPECT_EQ(host.programName(), "Default");
+    host.dispatch(effClose);
+}
+
+TEST_F(QuarvelTest, WithoutAnArrangementTheAlgorithmServesSixChannels) {
+    resume();
+    ASSERT_NE(algorithm(), nullptr);
+    EXPECT_EQ(plugin->getChannels(), 6);
+    EXPECT_EQ(algorithm()->getChannels(), 6);
+    EXPECT_EQ(host.effect->initialDelay, 7288);
+    processBlock();
+    EXPECT_FALSE(buffers.outputsUntouched());
+}
+
+TEST_F(QuarvelTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
+    struct Case {
+        int requested, built;
+    };
+    const Case cases[] = {{2, 2}, {8, 6}, {1, 1}, {0, 0}, {-3, 0}, {6, 6}};
+    for (const Case& c : cases) {
+        VstSpeakerArrangement output = arrangementOf(c.requested);
+        EXPECT_EQ(arrange(&output), 1);
+        EXPECT_EQ(plugin->requestedChannels(), c.requested);
+        EXPECT_EQ(plugin->getNumOutputChannels(), 6);  // the base's arrangements stay
+        resume();
+        EXPECT_EQ(plugin->getChannels(), c.built) << c.requested;
+        ASSERT_NE(algorithm(), nullptr);
+        EXPECT_EQ(algorithm()->getChannels(), c.built);
+        processBlock();
+    }
+    VstSpeakerArrangement input = arrangementOf(2);
+    EXPECT_EQ(host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), nullptr), 0);
+    EXPECT_EQ(plugin->requestedChannels(), 6);
+}
+
+TEST_F(QuarvelTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {
+    host.setParameter(0, 0.66666669f);  // +4 semitones
+    host.setParameter(1, 0.3f);         // -20 cents
+    host.setParameter(2, 0.0f);         // formants follow
+    resume();
+    ASSERT_NE(algorithm(), nullptr);
+    EXPECT_EQ(algorithm()->getPitchCents(), 400.0f);
+    EXPECT_EQ(algorithm()->getFineCents(), -20.0f);
+    EXPECT_FALSE(algorithm()->getPreserveFormant());
+    // The first block hands all three again, changed or not.
+    algorithm()->setPitch(9.0f);
+    algorithm()->setFineTune(9.0f);
+    algorithm()->setPreserveFormant(1.0f);
+    processBlock();
+    EXPECT_EQ(algorithm()->getPitchCents(), 400.0f);
+    EXPECT_EQ(algorithm()->getFineCents(), -20.0f);
+    EXPECT_FALSE(algorithm()->getPreserveFormant());
+    EXPECT_EQ(algorithm()->getTotalCents(), 380.0f);
+    EXPECT_EQ(table->m_nChangedCount, 0);
+}
+
+TEST_F(QuarvelTest, OnlyChangedParametersAreHandedOn) {
+    resume();
+    processBlock();
+    algorithm()->setPitch(5.0f);
+    algorithm()->setPreserveFormant(0.0f);
+    host.setParameter(1, 0.75f);  // +25 cents
+    processBlock();
+    EXPECT_EQ(algorithm()->getFineCents(), 25.0f);
+    EXPECT_EQ(algorithm()->getPitchCents(), 500.0f);
+    EXPECT_FALSE(algorithm()->getPreserveFormant());
+}
+
+TEST_F(QuarvelTest, NothingIsHandedOnWhileAProgramLoads) {
+    resume();
+    processBlock();
+    table->m_nProgramLoadDepth = 1;
+    host.setParameter(0, 1.0f);
+    processBlock();
+    EXPECT_EQ(algorithm()->getPitchCents(), 0.0f);
+    EXPECT_TRUE(table->isChanged(0));  // kept for later
+    table->m_nProgramLoadDepth = 0;
+    processBlock();
+    EXPECT_EQ(algorithm()->getPitchCents(), 1200.0f);
+}
+
+TEST_F(QuarvelTest, AProgramChangeReachesTheAlgorithmAtTheNextBlock) {
+    resume();
+    processBlock();
+    host.dispatch(effSetProgram, 0, 8);  // "A quint up"
+    EXPECT_EQ(table->m_nProgramLoadDepth, 0);
+    processBlock();
+    EXPECT_EQ(algorithm()->getPitchCents(), 700.0f);
+    EXPECT_TRUE(algorithm()->getPreserveFormant());
+}
+
+TEST_F(QuarvelTest, TheSampleRateIsTruncatedAndOddRatesBuildAtTheEnginesBounds) {
+    struct Case {
+        float rate;
+        int engine;
+    };
+    const Case cases[] = {{44100.7f, 44100},
+                          {96000.0f, 96000},
+                          {1e9f, MXQuarvelAlgo::kMaxEngineRate},
+                          {std::numeric_limits<float>::infinity(), MXQuarvelAlgo::kMaxEngineRate},
+                          {0.0f, MXQuarvelAlgo::kMinEngineRate},
+                          {-48000.0f, MXQuarvelAlgo::kMinEngineRate},
+                          {std::nanf(""), MXQuarvelAlgo::kMinEngineRate}};
+    for (const Case& c : cases) {
+        host.dispatch(effSetSampleRate, 0, 0, nullptr, c.rate);
+        ASSERT_NE(algorithm(), nullptr) << c.rate;
+        EXPECT_EQ(algorithm()->getEngineRate(), c.engine) << c.rate;
+        resume();
+        processBlock();
+    }
+}
+
+TEST_F(QuarvelTest, OddBlockSizesAreProcessedAsTheHostSendsThem) {
+    for (VstIntPtr size : {VstIntPtr(0), VstIntPtr(-7), VstIntPtr(1) << 40}) {
+        host.dispatch(effSetBlockSize, 0, size);
+        resume();
+        ASSERT_NE(algorithm(), nullptr) << size;
+        buffers.markOutputs();
+        processBlock(200);
+        EXPECT_FALSE(buffers.outputsUntouched()) << size;
+    }
+}
+
+TEST_F(QuarvelTest, AProcessedBlockClearsTheEditorsPolledFlagOutsideAPollingPass) {
+    resume();
+    table->m_bEditorPolled = true;
+    table->m_nEditorPollDepth = 1;
+    processBlock();
+    EXPECT_TRUE(table->m_bEditorPolled);
+    table->m_nEditorPollDepth = 0;
+    processBlock();
+    EXPECT_FALSE(table->m_bEditorPolled);
+}
+
+TEST_F(QuarvelTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
+    resume();
+    host.setParameter(0, 0.0f);
+    processBlock();
+    MXQuarvelAlgo* built = algorithm();
+    host.dispatch(effMainsChanged, 0, 0);
+    resume();
+    EXPECT_EQ(algorithm(), built);
+    EXPECT_EQ(algorithm()->getPitchCents(), -1200.0f);
+    host.dispatch(effMainsChanged, 0, 0);
+    host.dispatch(effMainsChanged, 0, 0);
+}
+
+TEST_F(QuarvelTest, TheAudioPathAllocatesNothingAndTakesNoLock) {
+    resume();
+    processBlock();
+    std::size_t allocations = 0;
+    std::size_t locks = 0;
+    {
+        testsupport::AllocationCounter allocationCounter;
+        testsupport::LockCounter lockCounter;
+        for (int i = 0; i < 8; ++i) {
+            host.setParameter(i % 3, 0.125f * static_cast<float>(i));
+            processBlock(256 - 3 * i);
+        }
+        allocations = allocationCounter.count();
+        locks = lockCounter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(locks, 0u);
+}
+
+}  // namespace
