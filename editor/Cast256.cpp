@@ -1,15 +1,13 @@
 #include "editor/Cast256.h"
 
 #include "editor/Cast256SBoxes.h"
+#include "editor/DescriptionKey.h"
 
 #include <cstring>
 #include <istream>
 #include <ostream>
 
 namespace {
-
-const unsigned char kDefaultKey[kCast256KeySize] = {0x1c, 0xe5, 0x4b, 0xb2, 0xc2, 0xd5, 0x74, 0xaa,
-                                                    0xd7, 0x00, 0x4d, 0x87, 0xd1, 0xfb, 0x81, 0xe9};
 
 inline std::uint32_t rotl(std::uint32_t x, std::uint32_t r) {
     r &= 31u;
@@ -46,7 +44,7 @@ inline void storeBigEndian(std::uint32_t w, unsigned char* p) {
 }  // namespace
 
 Cast256Key::Cast256Key(const unsigned char* key) {
-    std::memcpy(m_aBytes, key != nullptr ? key : kDefaultKey, kCast256KeySize);
+    std::memcpy(m_aBytes, key != nullptr ? key : kDescriptionKey, kCast256KeySize);
 }
 
 bool cast256SetKey(const unsigned char* key, int keyBits, std::uint32_t schedule[kCast256ScheduleWords]) {

@@ -8,7 +8,7 @@ constexpr int kCast256BlockSize = 16;
 constexpr int kCast256KeySize = 16;
 constexpr int kCast256ScheduleWords = 96;
 
-// The 16 key bytes; without caller bytes, a built-in default key.
+// The 16 key bytes; without caller bytes, the build's description key.
 class Cast256Key {
 public:
     explicit Cast256Key(const unsigned char* key = nullptr);

@@ -8,6 +8,7 @@
 #include "platform/vst2/VstOpcodes.h"
 #include "shell/MXQuarvelOpcodes.h"
 #include "shell/MXQuarvelPlugIn.h"
+#include "tests/support/ProductRecords.h"
 
 namespace fuzzing {
 
@@ -15,31 +16,12 @@ inline VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstI
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-inline ParameterRecord productRecord(int index, const char* name, const char* label, float min, float max,
-                                     float defaultValue) {
-    ParameterRecord record = kDefaultParameterRecord;
-    record.m_nIndex = index;
-    std::strncpy(record.m_szName, name, sizeof(record.m_szName) - 1);
-    std::strncpy(record.m_szFriendlyName, name, sizeof(record.m_szFriendlyName) - 1);
-    std::strncpy(record.m_szLabel, label, sizeof(record.m_szLabel) - 1);
-    record.m_fMin = min;
-    record.m_fMax = max;
-    record.m_fStep = 1.0f;
-    record.m_fValue = defaultValue;
-    record.m_fDefault = defaultValue;
-    record.m_nStyle = 0;
-    return record;
-}
-
 class FuzzProduct : public MXQuarvelPlugIn {
 public:
     FuzzProduct() : MXQuarvelPlugIn(quietHost) {}
     void createEditor() override {
         if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
-        ParameterRecord records[] = {productRecord(0, "Pitch", "semi", -12.0f, 12.0f, 0.0f),
-                                     productRecord(1, "FineTune", "cents", -50.0f, 50.0f, 0.0f),
-                                     productRecord(2, "Formants", "", 0.0f, 1.0f, 1.0f)};
-        m_pParameters->loadRecords(records, 3, false);
+        testsupport::installProductRecords(*m_pParameters);
         MXQuarvelPlugIn::createEditor();
     }
 };

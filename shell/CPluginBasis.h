@@ -112,6 +112,11 @@ private:
     void runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
     bool channelsPresent(float** inputs, float** outputs) const;
     int fieldSize(int program, int parameter) const;
+    // Each field of a program in parameter order: onData(k, field, bytes) for a parameter that
+    // keeps a data block (bytes capped by the field, none when 0), onValue(k, field) for one
+    // kept as a float in a field of at least 4 bytes.
+    template <typename OnData, typename OnValue>
+    void forEachField(int program, OnData onData, OnValue onValue);
 
     std::atomic<int> m_nAlgorithmBlockSize;
     const char* m_pFactoryBank;

@@ -88,45 +88,53 @@ void CPluginBasis::initPrograms() {
     if (editor != nullptr) setProgram(0);
 }
 
-void CPluginBasis::storeProgram(int program) {
-    if (!isValidProgram(program)) return;
-    const bool swap = isLittleEndian();
+template <typename OnData, typename OnValue>
+void CPluginBasis::forEachField(int program, OnData onData, OnValue onValue) {
     for (int k = 0; k < m_nNumProgramParams; ++k) {
         unsigned char* field = m_ppPrograms[program][k];
         const int size = fieldSize(program, k);
         if (m_pParameters != nullptr && m_pParameters->hasData(k)) {
             const int bytes = std::min(m_pParameters->getSize(k), size);
-            if (bytes <= 0) continue;
+            if (bytes > 0) onData(k, field, bytes);
+        } else if (size >= 4) {
+            onValue(k, field);
+        }
+    }
+}
+
+void CPluginBasis::storeProgram(int program) {
+    if (!isValidProgram(program)) return;
+    const bool swap = isLittleEndian();
+    forEachField(
+        program,
+        [&](int k, unsigned char* field, int bytes) {
             m_pParameters->getData(k, field, bytes, 0);
             if (swap) swapValues(field, bytes);
-        } else if (size >= 4) {
+        },
+        [&](int k, unsigned char* field) {
             const float value = getParameter(k);
             std::memcpy(field, &value, sizeof(value));
             if (swap) swapValue(field);
-        }
-    }
+        });
 }
 
 void CPluginBasis::loadProgram(int program) {
     if (!isValidProgram(program)) return;
     const bool swap = isLittleEndian();
     if (m_pParameters != nullptr) ++m_pParameters->m_nProgramLoadDepth;
-    for (int k = 0; k < m_nNumProgramParams; ++k) {
-        unsigned char* field = m_ppPrograms[program][k];
-        const int size = fieldSize(program, k);
-        if (m_pParameters != nullptr && m_pParameters->hasData(k)) {
-            const int bytes = std::min(m_pParameters->getSize(k), size);
-            if (bytes <= 0) continue;
+    forEachField(
+        program,
+        [&](int k, unsigned char* field, int bytes) {
             if (swap) swapValues(field, bytes);
             m_pParameters->setData(k, field, bytes, 0);
             shell::editorSetParameterData(editor, k, field, bytes, 0);
-        } else if (size >= 4) {
+        },
+        [&](int k, unsigned char* field) {
             if (swap) swapValue(field);
             float value = 0.0f;
             std::memcpy(&value, field, sizeof(value));
             setParameter(k, value);
-        }
-    }
+        });
     if (m_pParameters != nullptr && m_pParameters->m_nProgramLoadDepth > 0) --m_pParameters->m_nProgramLoadDepth;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/EditorCalls.h"
 
+#include "editor/CEditorBasis.h"
 #include "platform/vstgui/AEffGUIEditor.h"
 
 namespace shell {
@@ -8,9 +9,13 @@ void editorSetParameter(AEffEditor* editor, int index, float value) {
     if (AEffGUIEditor* guiEditor = dynamic_cast<AEffGUIEditor*>(editor)) guiEditor->setParameter(index, value);
 }
 
-// Only the product's editor class takes these two; no editor of this library has them yet.
-void editorSetParameterData(AEffEditor*, int, void*, int, int) {}
+// Only editors built on the framework's editor base take these two.
+void editorSetParameterData(AEffEditor* editor, int index, void* data, int size, int offset) {
+    if (auto* basis = dynamic_cast<CEditorBasis*>(editor)) basis->setParameterData(index, data, size, offset);
+}
 
-void editorSampleRateChanged(AEffEditor*, float) {}
+void editorSampleRateChanged(AEffEditor* editor, float sampleRate) {
+    if (auto* basis = dynamic_cast<CEditorBasis*>(editor)) basis->sampleRateChanged(sampleRate);
+}
 
 }  // namespace shell

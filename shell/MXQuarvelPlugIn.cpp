@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "editor/MXQuarvelEditor.h"
 #include "platform/vst2/VstStrings.h"
 #include "processing/MXQuarvelAlgo.h"
 #include "shell/FactoryBank.h"
@@ -45,6 +46,12 @@ MXQuarvelPlugIn::~MXQuarvelPlugIn() {
 
 void MXQuarvelPlugIn::createEditor() {
     if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
+    const UIResourceDescriptor descriptor{2001, 2001, 2001, "ui.bin"};
+    // The editor registers itself as the effect's editor; the effect deletes it.
+    auto* productEditor = new MXQuarvelEditor(this, m_pParameters, &descriptor);
+    setEditor(productEditor);
+    // Reads the description, which fills the table with the parameter definitions.
+    productEditor->initUserInterface();
     initPrograms();
 }
 

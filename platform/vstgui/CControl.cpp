@@ -66,6 +66,38 @@ bool CControl::checkDefaultValue(long button) {
     return true;
 }
 
+bool CControl::stepValue(float distance, bool fine) {
+    value += distance * (fine ? wheelInc * 0.1f : wheelInc);
+    bounceValue();
+    if (isDirty()) {
+        beginEdit();
+        if (listener != nullptr) listener->valueChanged(this);
+        endEdit();
+    }
+    return true;
+}
+
+bool CControl::stepOnWheel(const float& distance, const long& buttons) {
+    if (!bMouseEnabled) return false;
+    return stepValue(distance, (buttons & kShift) != 0);
+}
+
+long CControl::stepOnArrowKey(const VstKeyCode& keyCode) {
+    const bool fine = (keyCode.modifier & MODIFIER_SHIFT) != 0;
+    switch (keyCode.virt) {
+        case VKEY_UP:
+        case VKEY_RIGHT:
+            stepValue(1.f, fine);
+            return 1;
+        case VKEY_DOWN:
+        case VKEY_LEFT:
+            stepValue(-1.f, fine);
+            return 1;
+        default:
+            return -1;
+    }
+}
+
 void CControl::doIdleStuff() {
     if (pParentFrame != nullptr) pParentFrame->doIdleStuff();
 }

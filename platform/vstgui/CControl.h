@@ -54,6 +54,13 @@ public:
     bool isTypeOf(const char* name) const override;
 
 protected:
+    // One wheel or arrow-key step of the given signed size: wheelInc, a tenth of it when
+    // fine; a change is reported as a gesture of its own.
+    bool stepValue(float distance, bool fine);
+    // Wheel and arrow keys of a control that steps its value (Shift steps finely).
+    bool stepOnWheel(const float& distance, const long& buttons);
+    long stepOnArrowKey(const VstKeyCode& keyCode);
+
     CControlListener* listener;
     long tag;
     float oldValue = 1.f;

@@ -256,6 +256,18 @@ void CFrame::onViewRemoved(CView* view) {
 
 void* CFrame::getSystemWindow() const { return pWindow != nullptr ? pWindow->getSystemWindow() : nullptr; }
 
+long CFrame::onWindowMessage(CDrawContext* context, HWND window, unsigned int message, WPARAM wParam,
+                             LPARAM lParam) {
+    // By index, so that a view that changes the list while it handles the message
+    // leaves no dangling iterator behind.
+    for (long i = 0; i < getNbViews(); ++i) {
+        CView* view = getView(i);
+        if (view == nullptr || !view->getMouseEnabled()) continue;
+        if (view->onWindowMessage(context, window, message, wParam, lParam) == 0) break;
+    }
+    return 0;
+}
+
 bool CFrame::isTypeOf(const char* name) const {
     return (name != nullptr && std::strcmp(name, "CFrame") == 0) || CViewContainer::isTypeOf(name);
 }

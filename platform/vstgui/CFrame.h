@@ -67,6 +67,10 @@ public:
     CBitmap* getBackBuffer() const { return pBackBuffer; }
 
     bool isTypeOf(const char* name) const override;
+    // Offers the message to the mouse-enabled direct children in the order they were
+    // added, until one answers 0 (handled). Always answers 0.
+    long onWindowMessage(CDrawContext* context, HWND window, unsigned int message, WPARAM wParam,
+                         LPARAM lParam) override;
 
 protected:
     void updateMouseOver(const CPoint& where, const long& buttons);

@@ -49,8 +49,6 @@ public:
 protected:
     // The angle coefficients for the current range and angles; marks the view dirty.
     virtual void compute();
-    // One wheel or arrow-key step of the given signed size.
-    bool stepValue(float distance, bool fine);
 
     CPoint offset;
     CColor colorHandle = kWhiteCColor;

@@ -163,37 +163,11 @@ CMouseEventResult CSlider::onMouseUp(CPoint& /*where*/, const long& /*buttons*/)
     return kMouseEventHandled;
 }
 
-bool CSlider::stepValue(float distance, bool fine) {
-    value += distance * (fine ? wheelInc * 0.1f : wheelInc);
-    bounceValue();
-    if (isDirty()) {
-        beginEdit();
-        if (listener != nullptr) listener->valueChanged(this);
-        endEdit();
-    }
-    return true;
-}
-
 bool CSlider::onWheel(const CPoint& /*where*/, const float& distance, const long& buttons) {
-    if (!bMouseEnabled) return false;
-    return stepValue(distance, (buttons & kShift) != 0);
+    return stepOnWheel(distance, buttons);
 }
 
-long CSlider::onKeyDown(VstKeyCode& keyCode) {
-    const bool fine = (keyCode.modifier & MODIFIER_SHIFT) != 0;
-    switch (keyCode.virt) {
-        case VKEY_UP:
-        case VKEY_RIGHT:
-            stepValue(1.f, fine);
-            return 1;
-        case VKEY_DOWN:
-        case VKEY_LEFT:
-            stepValue(-1.f, fine);
-            return 1;
-        default:
-            return -1;
-    }
-}
+long CSlider::onKeyDown(VstKeyCode& keyCode) { return stepOnArrowKey(keyCode); }
 
 bool CSlider::isTypeOf(const char* name) const {
     return (name != nullptr && std::strcmp(name, "CSlider") == 0) || CControl::isTypeOf(name);

@@ -50,7 +50,6 @@ protected:
     CCoord handleLength() const { return horizontal() ? widthOfSlider : heightOfSlider; }
     CCoord along(const CPoint& p) const { return horizontal() ? p.h : p.v; }
     void setHandleSize();
-    bool stepValue(float distance, bool fine);
 
     CPoint offset;
     CPoint offsetHandle;

@@ -1,5 +1,6 @@
 #include "editor/Cast256.h"
 #include "editor/Cast256SBoxes.h"
+#include "editor/DescriptionKey.h"
 
 #include "tests/editor/HexBytes.h"
 
@@ -119,13 +120,14 @@ TEST(Cast256, ShortKeysAreCompletedWithZeroWords) {
     EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
 }
 
-TEST(Cast256Key, TakesTheCallersBytesOrTheBuiltInDefault) {
+TEST(Cast256Key, TakesTheCallersBytesOrTheDescriptionKey) {
     const auto bytes = hexBytes("000102030405060708090a0b0c0d0e0f");
     const Cast256Key given(bytes.data());
     EXPECT_EQ(std::vector<unsigned char>(given.m_aBytes, given.m_aBytes + 16), bytes);
     const Cast256Key fallback;
     const Cast256Key fallbackAgain(nullptr);
-    EXPECT_EQ(std::memcmp(fallback.m_aBytes, fallbackAgain.m_aBytes, 16), 0);
+    EXPECT_EQ(std::memcmp(fallback.m_aBytes, kDescriptionKey, 16), 0);
+    EXPECT_EQ(std::memcmp(fallbackAgain.m_aBytes, kDescriptionKey, 16), 0);
     EXPECT_NE(std::memcmp(fallback.m_aBytes, bytes.data(), 16), 0);
 }
 

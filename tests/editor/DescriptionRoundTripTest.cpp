@@ -78,8 +78,12 @@ TEST(DescriptionResource, DeciphersToTheSourceTextAndZeroFill) {
 }
 
 TEST(DescriptionResource, AnyOtherKeyGivesAnUnreadableText) {
+    // The description key with its last bit flipped.
+    unsigned char other[kCast256KeySize];
+    std::memcpy(other, kDescriptionKey, sizeof other);
+    other[kCast256KeySize - 1] ^= 0x01;
     XmlParser parser;
-    std::istringstream in(decipheredDescription(Cast256Key()));
+    std::istringstream in(decipheredDescription(Cast256Key(other)));
     EXPECT_THROW(parser.parse(in), std::runtime_error);
 }
 

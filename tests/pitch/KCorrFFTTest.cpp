@@ -1,5 +1,6 @@
 #include "pitch/KCorrFFT.h"
 
+#include "tests/pitch/ChannelRows.h"
 #include "tests/pitch/SyntheticSignals.h"
 
 #include <gtest/gtest.h>
@@ -7,18 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
-
-struct Rows {
-    Rows(int channels, int n) : data(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(n), 0.0f)) {
-        for (auto& r : data) ptrs.push_back(r.data());
-    }
-    float** get() { return ptrs.data(); }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> ptrs;
-};
-
-}  // namespace
+using pitchtest::Rows;
 
 TEST(KCorrFFTTest, ChoosesTheTransformByTheTwoLengths) {
     struct Case {

@@ -1,5 +1,7 @@
 #include "pitch/Scrubber.h"
 
+#include "tests/pitch/ChannelRows.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,14 +10,7 @@
 
 namespace {
 
-struct Rows {
-    Rows(int channels, int n) : data(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(n), 0.0f)) {
-        for (auto& r : data) ptrs.push_back(r.data());
-    }
-    float** get() { return ptrs.data(); }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> ptrs;
-};
+using pitchtest::Rows;
 
 std::vector<float> ramp(int n, int seed) {
     std::vector<float> x(static_cast<std::size_t>(n));

@@ -1,22 +1,12 @@
 #include "pitch/SpliceBuffer.h"
 
+#include "tests/pitch/ChannelRows.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace {
-
-struct Rows {
-    Rows(int channels, int n, float value = 0.0f)
-        : data(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(n), value)) {
-        for (auto& r : data) ptrs.push_back(r.data());
-    }
-    float** get() { return ptrs.data(); }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> ptrs;
-};
-
-}  // namespace
+using pitchtest::Rows;
 
 // Grains of 2k frames of a constant, faded over k at both ends and spliced k apart: silence,
 // then the first rising half, then the constant (the halves add up to 1).

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/pitch/ChannelRows.h"
 #include "tests/pitch/SyntheticSignals.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -18,33 +19,11 @@ std::vector<float> coefficients(const Windowing& w) {
     return std::vector<float>(w.getCoefficients(), w.getCoefficients() + w.getLength());
 }
 
-// Multichannel buffer with stable row pointers.
-struct Rows {
-    Rows(int channels, int length, float fill = 0.0f)
-        : data(static_cast<size_t>(channels),
-               std::vector<float>(static_cast<size_t>(length), fill)) {
-        point();
-    }
-    Rows(const Rows& other) : data(other.data) { point(); }
-    Rows& operator=(const Rows&) = delete;
-    void point() {
-        pointers.clear();
-        for (auto& row : data) pointers.push_back(row.data());
-    }
-    float** get() { return pointers.data(); }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> pointers;
-};
+using pitchtest::Rows;
 
-struct DoubleRows {
-    DoubleRows(int channels, int length)
-        : data(static_cast<size_t>(channels),
-               std::vector<double>(static_cast<size_t>(length), -9.0)) {
-        for (auto& row : data) pointers.push_back(row.data());
-    }
-    double** get() { return pointers.data(); }
-    std::vector<std::vector<double>> data;
-    std::vector<double*> pointers;
+// Double rows, filled with a marker value.
+struct DoubleRows : pitchtest::ChannelRows<double> {
+    DoubleRows(int channels, int length) : ChannelRows(channels, length, -9.0) {}
 };
 
 Rows randomRows(int channels, int length, std::uint32_t seed) {

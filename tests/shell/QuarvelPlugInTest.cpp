@@ -62,7 +62,7 @@ TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
     EXPECT_EQ(record->numOutputs, 6);
     EXPECT_EQ(record->numParams, 3);
     EXPECT_EQ(record->numPrograms, 10);
-    EXPECT_EQ(record->flags, effFlagsCanReplacing | effFlagsProgramChunks);
+    EXPECT_EQ(record->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
     EXPECT_EQ(record->initialDelay, 0);
     EXPECT_EQ(host.text(effGetEffectName, 0, kVstMaxEffectNameLen), "Quarvel");
     EXPECT_EQ(host.text(effGetVendorString, 0, kVstMaxVendorStrLen), "Marivox International");

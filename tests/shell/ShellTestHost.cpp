@@ -84,31 +84,6 @@ void Buffers::markOutputs() {
     for (auto& channel : m_outputs) std::fill(channel.begin(), channel.end(), kMarker);
 }
 
-ParameterRecord makeRecord(int index, const char* name, const char* label, float min, float max, float step,
-                           float defaultValue) {
-    ParameterRecord record = kDefaultParameterRecord;
-    record.m_nIndex = index;
-    std::strncpy(record.m_szName, name, sizeof(record.m_szName) - 1);
-    std::strncpy(record.m_szFriendlyName, name, sizeof(record.m_szFriendlyName) - 1);
-    std::strncpy(record.m_szLabel, label, sizeof(record.m_szLabel) - 1);
-    record.m_fMin = min;
-    record.m_fMax = max;
-    record.m_fStep = step;
-    record.m_fValue = defaultValue;
-    record.m_fDefault = defaultValue;
-    record.m_nStyle = 0;
-    return record;
-}
-
-void installProductRecords(COpcodesBasis& table) {
-    ParameterRecord records[] = {
-        makeRecord(0, "Pitch", "semi", -12.0f, 12.0f, 1.0f, 0.0f),
-        makeRecord(1, "FineTune", "cents", -50.0f, 50.0f, 1.0f, 0.0f),
-        makeRecord(2, "Formants", "", 0.0f, 1.0f, 1.0f, 1.0f),
-    };
-    table.loadRecords(records, 3, false);
-}
-
 void ProductUnderTest::createEditor() {
     if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
     installProductRecords(*m_pParameters);
@@ -137,9 +112,7 @@ int DoublingAlgo::suspend() {
 
 TestPlugIn::TestPlugIn(int hostParams, int programParams, int programs)
     : CPluginBasis(TestHost::callback, 2, 2, CCONST('T', 's', 't', '1'), hostParams, programParams, programs),
-      records({makeRecord(0, "Pitch", "semi", -12.0f, 12.0f, 1.0f, 0.0f),
-               makeRecord(1, "FineTune", "cents", -50.0f, 50.0f, 1.0f, 0.0f),
-               makeRecord(2, "Formants", "", 0.0f, 1.0f, 1.0f, 1.0f)}) {}
+      records(testsupport::productRecords()) {}
 
 TestPlugIn::~TestPlugIn() {
     delete m_pParameters;

@@ -11,6 +11,7 @@
 #include "processing/AlgoBasis.h"
 #include "shell/CPluginBasis.h"
 #include "shell/MXQuarvelPlugIn.h"
+#include "tests/support/ProductRecords.h"
 
 namespace shelltest {
 
@@ -66,10 +67,8 @@ private:
     std::vector<float*> m_outputPointers;
 };
 
-// The three records of the product's user-interface description.
-void installProductRecords(COpcodesBasis& table);
-ParameterRecord makeRecord(int index, const char* name, const char* label, float min, float max, float step,
-                           float defaultValue);
+using testsupport::installProductRecords;
+using testsupport::makeRecord;
 
 // The product with its parameters installed the way the editor installs them, before the
 // program bank is set up.

@@ -85,6 +85,21 @@ TEST_F(KitFrame, VerticalSliderFromTheBottomAcceptsOnlyHandleClicksWithoutFreeCl
     handle->forget();
 }
 
+// The stepping itself is the knob's (tested there); the slider only has to take part.
+TEST_F(KitFrame, SliderTakesWheelAndArrowKeySteps) {
+    auto* slider = new CHorizontalSlider(CRect(20, 10, 130, 18), &listener, 1, 20, 120, nullptr, nullptr);
+    frame->addView(slider);
+    slider->setValue(0.5f);
+    EXPECT_TRUE(frame->onWheel(CPoint(60, 12), -1.f, kShift));
+    EXPECT_FLOAT_EQ(slider->getValue(), 0.49f);
+    VstKeyCode up{0, VKEY_UP, 0};
+    EXPECT_EQ(slider->onKeyDown(up), 1);
+    EXPECT_FLOAT_EQ(slider->getValue(), 0.59f);
+    EXPECT_EQ(listener.count("change"), 2);
+    VstKeyCode letter{'a', 0, 0};
+    EXPECT_EQ(slider->onKeyDown(letter), -1);
+}
+
 TEST_F(KitFrame, KickButtonReportsOneAndZeroOnAReleaseInside) {
     CBitmap* strip = kittest::solidBitmap(10, 20, 0xFF000000u);
     auto* button = new CKickButton(CRect(0, 0, 10, 10), &listener, 3, strip);

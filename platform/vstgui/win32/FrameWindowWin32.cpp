@@ -2,6 +2,7 @@
 #include "platform/vstgui/OffscreenFrameWindow.h"
 
 #include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/win32/Win32Internal.h"
 
@@ -146,6 +147,17 @@ private:
 
 LRESULT CALLBACK Win32FrameWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* frame = reinterpret_cast<CFrame*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_COMMAND) {
+        // Notifications of native child windows (the buttons) go to the frame's views and
+        // never on to the default procedure.
+        if (frame == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+        HDC dc = GetDC(hwnd);
+        auto* context = new CDrawContext(frame, dc, hwnd);
+        frame->onWindowMessage(context, hwnd, message, wParam, lParam);
+        context->forget();
+        if (dc != nullptr) ReleaseDC(hwnd, dc);
+        return 0;
+    }
     auto* window = static_cast<Win32FrameWindow*>(GetPropW(hwnd, kWindowProperty));
     if (frame == nullptr || window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
 

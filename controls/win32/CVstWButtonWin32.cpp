@@ -1,0 +1,145 @@
+// The native side of the button: a "BUTTON" child window of the frame's window and a
+// "tooltips_class32" pop-up for its tooltip.
+
+#include "controls/CVstWButton.h"
+
+#include "platform/os/Win32Compat.h"
+#include "platform/vstgui/CFrame.h"
+
+#include <commctrl.h>
+#include <shlwapi.h>
+
+#include <string>
+
+using namespace VSTGUI;
+
+namespace {
+
+// Tool records as comctl32 6 and its predecessors take them on 64-bit Windows.
+constexpr UINT kToolInfoSizeV6 = 72;  // with the reserved pointer
+constexpr UINT kToolInfoSizeOlder = 64;
+
+// The tool record size the loaded common-controls library takes; 0 when it is not loaded.
+UINT toolInfoSize() {
+    HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
+    if (comctl == nullptr) return 0;
+    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
+    if (getVersion == nullptr) return kToolInfoSizeOlder;
+    DLLVERSIONINFO version{};
+    version.cbSize = sizeof version;
+    if (FAILED(getVersion(&version))) return 0;
+    return version.dwMajorVersion >= 6 ? kToolInfoSizeV6 : kToolInfoSizeOlder;
+}
+
+// UTF-8 to UTF-16 into out[units], cut at units - 1 without splitting a surrogate pair.
+void toWide(const char* utf8, wchar_t* out, int units) {
+    out[0] = L'\0';
+    if (utf8 == nullptr || *utf8 == '\0') return;
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (needed <= 0) return;
+    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], needed);
+    std::size_t length = wide.find(L'\0');
+    if (length > static_cast<std::size_t>(units - 1)) {
+        length = static_cast<std::size_t>(units - 1);
+        if (length > 0 && wide[length - 1] >= 0xD800 && wide[length - 1] <= 0xDBFF) --length;
+    }
+    wide.copy(out, length);
+    out[length] = L'\0';
+}
+
+long styleOf(int type) {
+    const long base = WS_CHILD | WS_VISIBLE;
+    switch (type) {
+        case CVstWButton::kCheckBox: return base | BS_CHECKBOX;
+        case CVstWButton::kRadioButton: return base | BS_RADIOBUTTON;
+        default: return base | BS_PUSHBUTTON;
+    }
+}
+
+// A window of the user-interface thread set from another one (the host's audio thread
+// through the editor's setParameter) gets its state posted: a sent message would wait
+// for that thread, which may itself be waiting for the audio thread.
+bool ownThread(HWND window) { return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
+
+void setButtonState(HWND window, UINT message, int state) {
+    if (window == nullptr) return;
+    if (ownThread(window))
+        SendMessageW(window, message, static_cast<WPARAM>(state), 0);
+    else
+        PostMessageW(window, message, static_cast<WPARAM>(state), 0);
+}
+
+}  // namespace
+
+void CVstWButton::createNativeButton(CFrame* frame, const char* caption, const char* toolTip) {
+    HWND parent = frame != nullptr ? static_cast<HWND>(frame->getSystemWindow()) : nullptr;
+    auto instance = reinterpret_cast<HINSTANCE>(parent != nullptr ? GetWindowLongPtrW(parent, GWLP_HINSTANCE) : 0);
+    m_hButton = CreateWindowExA(0, "BUTTON", caption != nullptr ? caption : "", static_cast<DWORD>(styleOf(m_nType)),
+                                static_cast<int>(size.left), static_cast<int>(size.top),
+                                static_cast<int>(size.right - size.left), static_cast<int>(size.bottom - size.top),
+                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(tag)), instance, nullptr);
+    // No window (no frame window to live in): nothing to attach a tooltip to.
+    if (m_hButton == nullptr) return;
+
+    wchar_t text[kToolTipUnits];
+    toWide(toolTip, text, kToolTipUnits);
+    HWND tip = CreateWindowExW(0, L"tooltips_class32", L"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    if (tip == nullptr) return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = toolInfoSize();
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = m_hButton;
+    tool.uId = 0;
+    tool.rect = RECT{0, 0, 100, 100};
+    tool.hinst = instance;
+    tool.lpszText = text;
+    // The tooltip window keeps its own copy of the text; the control keeps no handle.
+    if (SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) == 0) DestroyWindow(tip);
+}
+
+void CVstWButton::nativeSetPushed(int state) { setButtonState(m_hButton, BM_SETSTATE, state); }
+
+void CVstWButton::nativeSetChecked(int state) { setButtonState(m_hButton, BM_SETCHECK, state); }
+
+void CVstWButton::nativeRepaint() {
+    if (m_hButton == nullptr) return;
+    InvalidateRect(m_hButton, nullptr, TRUE);
+    if (ownThread(m_hButton)) UpdateWindow(m_hButton);
+}
+
+void CVstWButton::nativeInvalidate() {}
+
+void CVstWButton::nativeReleaseFocus() { SetFocus(nullptr); }
+
+void CVstWButton::nativeShow(bool show) {
+    if (m_hButton != nullptr) ShowWindow(m_hButton, show ? SW_SHOW : SW_HIDE);
+}
+
+void CVstWButton::draw(CDrawContext* /*context*/) {}
+
+CMouseEventResult CVstWButton::onMouseDown(CPoint& /*where*/, const long& /*buttons*/) { return kMouseEventNotImplemented; }
+
+CMouseEventResult CVstWButton::onMouseUp(CPoint& /*where*/, const long& /*buttons*/) { return kMouseEventNotImplemented; }
+
+CMouseEventResult CVstWButton::onMouseMoved(CPoint& /*where*/, const long& /*buttons*/) {
+    return kMouseEventNotImplemented;
+}
+
+void CVstWButton::setFont(const char* faceName, long height, long width) {
+    if (m_hButton == nullptr) return;
+    LOGFONTW font{};
+    font.lfHeight = static_cast<LONG>(height);
+    font.lfWidth = static_cast<LONG>(width);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    toWide(faceName, font.lfFaceName, kFaceNameChars + 1);
+    HFONT handle = CreateFontIndirectW(&font);
+    // The button uses the font from now on; the control keeps no handle of it.
+    SendMessageW(m_hButton, WM_SETFONT, reinterpret_cast<WPARAM>(handle), TRUE);
+}
+
+void CVstWButton::setEnabled(bool enabled) {
+    if (m_hButton != nullptr) EnableWindow(m_hButton, enabled ? TRUE : FALSE);
+}

@@ -1,0 +1,23 @@
+#include "shell/EntryPoints.h"
+
+#include "platform/vst2/VstOpcodes.h"
+#include "shell/MXQuarvelPlugIn.h"
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
+    auto* plugin = new MXQuarvelPlugIn(audioMaster);
+    plugin->initInstance();
+    return plugin;
+}
+
+namespace shell {
+
+AEffect* pluginEntry(audioMasterCallback audioMaster) {
+    // Some hosts and test harnesses call without a callback: that is no usable host either.
+    if (audioMaster == nullptr) return nullptr;
+    if (audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+    AudioEffect* effect = createEffectInstance(audioMaster);
+    if (effect == nullptr) return nullptr;
+    return effect->getAeffect();
+}
+
+}  // namespace shell

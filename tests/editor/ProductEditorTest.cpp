@@ -1,0 +1,266 @@
+// The product's editor: inside the real plug-in through the host's editor opcodes, its
+// pitch and fine-tune texts, and the reset control.
+
+#include "tests/editor/EditorTestHost.h"
+
+#include "controls/CNumberEdit.h"
+#include "platform/vstgui/CFrame.h"
+#include "shell/MXQuarvelPlugIn.h"
+#include "tests/support/MessageBoxCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace editortest;
+using testsupport::MessageBoxCapture;
+
+namespace {
+
+// Normalised host value of a plain pitch in semitones (-12..12).
+float pitchValue(float semitones) { return (semitones + 12.0f) / 24.0f; }
+float fineValue(float cents) { return (cents + 50.0f) / 100.0f; }
+
+class ProductInstance : public testing::Test {
+protected:
+    void SetUp() override {
+        clearHostCalls();
+        plugin = new MXQuarvelPlugIn(hostCallback);
+        plugin->initInstance();
+        effect = plugin->getAeffect();
+        editor = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor());
+        ASSERT_NE(editor, nullptr);
+    }
+    void TearDown() override {
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);  // deletes the plug-in and the editor
+        clearHostCalls();
+    }
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
+    }
+    VSTGUI::CControl* named(const char* name) const {
+        const int tag = editor->getControlTagByName(name);
+        return tag < 0 ? nullptr : editor->getControl(tag);
+    }
+    float valueOf(const char* name) const {
+        VSTGUI::CControl* view = named(name);
+        return view != nullptr ? view->getValue() : -1000.0f;
+    }
+    std::string textOf(const char* name) const {
+        auto* edit = dynamic_cast<CNumberEdit*>(named(name));
+        return edit != nullptr ? std::string(edit->getText()) : std::string("<no field>");
+    }
+    std::vector<HostCall> automation() const { return hostCalls(audioMasterAutomate); }
+
+    MessageBoxCapture boxes;
+    MXQuarvelPlugIn* plugin = nullptr;
+    AEffect* effect = nullptr;
+    MXQuarvelEditor* editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ProductInstance, TheHostFindsAnEditorOfTheBackgroundsSizeWithTheDescriptionsParameters) {
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+    ERect* size = nullptr;
+    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &size), 1);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->right - size->left, 320);
+    EXPECT_EQ(size->bottom - size->top, 250);
+
+    char name[kVstMaxParamStrLen + 1] = {};
+    dispatch(effGetParamName, 0, 0, name);
+    EXPECT_STREQ(name, "Pitch");
+    EXPECT_EQ(editor->getKnobMode(), VSTGUI::kLinearMode);
+    EXPECT_EQ(editor->getControlParameter(2), 1) << "three automated parameters";
+}
+
+TEST_F(ProductInstance, OpenIdleAndCloseThroughTheEditorOpcodes) {
+    effect->setParameter(effect, 0, pitchValue(7));
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    VSTGUI::CFrame* frame = editor->getFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getWidth(), 320);
+    EXPECT_EQ(editor->getPitchTag(), 1);
+    EXPECT_EQ(editor->getFineTuneTag(), 3);
+    EXPECT_EQ(editor->getResetTag(), 5);
+    EXPECT_EQ(textOf("DspPitch"), "+7 semi-t.");
+    EXPECT_FLOAT_EQ(valueOf("KnobPitch"), pitchValue(7));
+    dispatch(effEditIdle);
+    dispatch(effEditClose);
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    dispatch(effEditIdle);
+    ASSERT_EQ(dispatch(effEditOpen), 1) << "and again";
+    EXPECT_EQ(textOf("DspPitch"), "+7 semi-t.");
+    // Closed by effClose with the window still open.
+}
+
+TEST_F(ProductInstance, PitchAndFineTuneShowWholeSemitonesAndCents) {
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    struct Case {
+        float semitones, cents;
+        const char* pitch;
+        const char* fine;
+    };
+    const Case cases[] = {
+        {12, 50, "+12 semi-t.", "+50 cents"}, {0, 0, "+0 semi-t.", "+0 cents"},
+        {-7, 25, "-7 semi-t.", "+25 cents"},  {-12, -50, "-12 semi-t.", "-50 cents"},
+    };
+    for (const Case& c : cases) {
+        effect->setParameter(effect, 0, pitchValue(c.semitones));
+        effect->setParameter(effect, 1, fineValue(c.cents));
+        EXPECT_EQ(textOf("DspPitch"), c.pitch);
+        EXPECT_EQ(textOf("DspFineTune"), c.fine);
+    }
+
+    // The formats round to whole numbers; every other tag keeps the base's one decimal.
+    char text[CEditorBasis::kControlTextSize];
+    editor->formatControlValue(2.6f, text, editor->getPitchTag());
+    EXPECT_STREQ(text, "+3 semi-t.");
+    editor->formatControlValue(-0.4f, text, editor->getFineTuneTag());
+    EXPECT_STREQ(text, "-0 cents");
+    editor->formatControlValue(0.5f, text, 0);
+    EXPECT_STREQ(text, "0.5");
+}
+
+TEST_F(ProductInstance, ATypedPitchReachesTheHostAsAutomation) {
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    auto* field = dynamic_cast<CNumberEdit*>(named("DspPitch"));
+    ASSERT_NE(field, nullptr);
+    clearHostCalls();
+    field->setText("-5 semi-t.");  // what the edit box leaves when it closes
+    editor->valueChanged(field);
+    ASSERT_EQ(automation().size(), 1u);
+    EXPECT_EQ(automation()[0].index, 0);
+    EXPECT_FLOAT_EQ(automation()[0].opt, pitchValue(-5));
+    EXPECT_FLOAT_EQ(plugin->getParameters()->getValue(0), -5.0f);
+    EXPECT_FLOAT_EQ(valueOf("KnobPitch"), pitchValue(-5)) << "the echo moves the knob";
+    EXPECT_EQ(textOf("DspPitch"), "-5 semi-t.");
+}
+
+TEST_F(ProductInstance, TurningAKnobTellsTheHostWhichParameterIsEdited) {
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    VSTGUI::CFrame* frame = editor->getFrame();
+    VSTGUI::CControl* knob = named("KnobFineTune");  // tag 2, parameter 1
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(frame, nullptr);
+    clearHostCalls();
+    VSTGUI::CPoint press(knob->getViewSize().left + 32, knob->getViewSize().top + 32);
+    VSTGUI::CPoint drag(press.h, press.v - 50);
+    frame->onMouseDown(press, VSTGUI::kLButton);
+    frame->onMouseMoved(drag, VSTGUI::kLButton);
+    frame->onMouseUp(drag, 0);
+    ASSERT_EQ(hostCalls(audioMasterBeginEdit).size(), 1u);
+    EXPECT_EQ(hostCalls(audioMasterBeginEdit)[0].index, 1);
+    ASSERT_EQ(hostCalls(audioMasterEndEdit).size(), 1u);
+    EXPECT_EQ(hostCalls(audioMasterEndEdit)[0].index, 1);
+    ASSERT_FALSE(automation().empty());
+    EXPECT_EQ(automation().back().index, 1);
+    EXPECT_GT(plugin->getParameters()->getValue(1), 0.0f) << "a linear drag upwards raises the fine tune";
+}
+
+TEST_F(ProductInstance, EveryReportOfTheResetButtonResetsAllThreeParameters) {
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    COpcodesBasis* table = plugin->getParameters();
+    VSTGUI::CControl* reset = named("ResetBut");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(reset->isTypeOf("CVstWButton"));
+    EXPECT_EQ(toolTipOf(reset), "Pitch, fine tune and formants back to their defaults");
+    // A kick button reports every click, flipping between 1 and 0: each report resets.
+    for (float state : {1.0f, 0.0f}) {
+        effect->setParameter(effect, 0, pitchValue(5));
+        effect->setParameter(effect, 1, fineValue(-20));
+        effect->setParameter(effect, 2, 0.0f);
+        clearHostCalls();
+        reset->setValue(state);
+        editor->valueChanged(reset);
+        EXPECT_FLOAT_EQ(table->getValue(0), 0.0f);
+        EXPECT_FLOAT_EQ(table->getValue(1), 0.0f);
+        EXPECT_FLOAT_EQ(table->getValue(2), 1.0f);
+        // Pitch and fine tune have many steps, the formant switch one: old and new value.
+        const std::vector<std::pair<int, float>> expected = {{0, 0.5f}, {1, 0.5f}, {2, 0.0f}, {2, 1.0f}};
+        ASSERT_EQ(automation().size(), expected.size()) << "state " << state;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(automation()[i].index, expected[i].first);
+            EXPECT_FLOAT_EQ(automation()[i].opt, expected[i].second);
+        }
+        EXPECT_EQ(textOf("DspPitch"), "+0 semi-t.") << "the echo updates the views";
+        EXPECT_FLOAT_EQ(valueOf("FormantSwitch"), 1.0f);
+    }
+}
+
+TEST_F(ProductInstance, TheFormantSwitchFollowsAndSetsItsParameter) {
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    VSTGUI::CControl* formants = named("FormantSwitch");
+    ASSERT_NE(formants, nullptr);
+    EXPECT_TRUE(formants->isTypeOf("CVstWButton"));
+    effect->setParameter(effect, 2, 0.0f);
+    EXPECT_FLOAT_EQ(formants->getValue(), 0.0f);
+    clearHostCalls();
+    formants->setValue(1.0f);  // a click on the check box
+    editor->valueChanged(formants);
+    ASSERT_EQ(automation().size(), 2u) << "a switch: old value, then new";
+    EXPECT_FLOAT_EQ(automation()[0].opt, 0.0f);
+    EXPECT_FLOAT_EQ(automation()[1].opt, 1.0f);
+    EXPECT_FLOAT_EQ(plugin->getParameters()->getValue(2), 1.0f);
+}
+
+TEST(ProductEditor, OnlyTheAutomatedParametersAreReset) {
+    MessageBoxCapture boxes;
+    clearHostCalls();
+    auto plugin = std::make_unique<TestPlugIn>(4, 3);
+    const UIResourceDescriptor descriptor{2001, 2001, 2001, "ui.bin"};
+    auto* editor = new TestProductEditor(plugin.get(), &plugin->table(), &descriptor);
+    editor->initUserInterface();
+    ASSERT_TRUE(editor->open(nullptr));
+    plugin->table().setValue(3, 0.7f);
+    plugin->table().setValue(0, 3.0f);
+    editor->resetToDefaults();
+    EXPECT_FLOAT_EQ(plugin->table().getValue(0), 0.0f);
+    EXPECT_FLOAT_EQ(plugin->table().getValue(3), 0.7f);
+    for (const HostCall& call : hostCalls(audioMasterAutomate)) EXPECT_LT(call.index, 3);
+    editor->close();
+}
+
+TEST(ProductEditor, WithoutAResetControlTheAboutBoxResetsNothing) {
+    MessageBoxCapture boxes;
+    clearHostCalls();
+    auto plugin = std::make_unique<TestPlugIn>(3, 3);
+    auto* editor = new TestProductEditor(plugin.get(), &plugin->table(), nullptr);
+    editor->build(description(parameter("Pitch", -12, 12, 1, 0),
+                              "<AboutBox name=\"About\" size=\"0,0,40,20\" background=\"about\"/>\n"
+                              "<edit name=\"dsppitch\" size=\"0,30,80,18\" parameter=\"Pitch\"/>\n"),
+                  kAllFlags);
+    ASSERT_TRUE(editor->open(nullptr));
+    EXPECT_EQ(editor->getResetTag(), -1);
+    EXPECT_EQ(editor->getPitchTag(), 1) << "names match in any letter case";
+    plugin->table().setValue(0, 4.0f);
+    VSTGUI::CControl* about = editor->getControl(0);
+    ASSERT_NE(about, nullptr);
+    if (about == nullptr) return;
+    EXPECT_EQ(about->getTag(), -1);
+    editor->valueChanged(about);
+    EXPECT_FLOAT_EQ(plugin->table().getValue(0), 4.0f);
+    EXPECT_TRUE(hostCalls(audioMasterAutomate).empty());
+    editor->close();
+}
+
+TEST(ProductEditor, SetParameterIsIgnoredUntilTheViewsExist) {
+    MessageBoxCapture boxes;
+    auto plugin = std::make_unique<TestPlugIn>(3, 3);
+    const UIResourceDescriptor descriptor{2001, 2001, 2001, "ui.bin"};
+    auto* editor = new TestProductEditor(plugin.get(), &plugin->table(), &descriptor);
+    editor->initUserInterface();
+    editor->setParameter(0, 1.0f);
+    editor->setParameter(99, 1.0f);
+    EXPECT_EQ(editor->getControl(0), nullptr);
+    ASSERT_TRUE(editor->open(nullptr));
+    editor->setParameter(0, 1.0f);
+    EXPECT_FLOAT_EQ(editor->getControl(0)->getValue(), 1.0f);
+    editor->setParameter(99, 0.0f);  // no such parameter: nothing bound to it
+    EXPECT_FLOAT_EQ(editor->getControl(0)->getValue(), 1.0f);
+    editor->close();
+}
