@@ -2,6 +2,7 @@
 
 #include "processing/MXQuarvelAlgo.h"
 #include "tools/render/FactoryPrograms.h"
+#include "tools/render/PluginRender.h"
 
 #include <sndfile.h>
 
@@ -235,8 +236,16 @@ int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error) 
         << in.sampleRate << " Hz, " << in.frames() << " frames\n";
     ProgressLine line{&log, -5};
     const bool showing = !o.quiet && in.frames() > 10 * in.sampleRate;
-    const Audio out = renderAudio(in, o.semitones, o.cents, o.preserveFormants, o.blockSize,
-                                  showing ? showProgress : nullptr, &line);
+    Audio out;
+    if (o.plugin.empty()) {
+        out = renderAudio(in, o.semitones, o.cents, o.preserveFormants, o.blockSize, showing ? showProgress : nullptr,
+                          &line);
+    } else {
+        log << "Through the plug-in \"" << o.plugin << "\"\n";
+        if (!renderThroughPlugin(o.plugin, in, o.semitones, o.cents, o.preserveFormants, o.blockSize, &out, error,
+                                 showing ? showProgress : nullptr, &line))
+            return 4;
+    }
     if (showing) log << "\n";
     if (!writeAudioFile(o.output, out, format, error)) return 3;
     log << "Wrote \"" << o.output << "\"\n";

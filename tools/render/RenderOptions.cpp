@@ -36,6 +36,7 @@ std::string usageText() {
         "  -P, --program N|NAME  take pitch, fine tune and formants from a factory program\n"
         "      --list-programs   list the factory programs\n"
         "      --block N         block size in frames, 1 .. 8192 (default 512)\n"
+        "      --plugin FILE     render through this plug-in module (Quarvel.so) as a host does\n"
         "  -q, --quiet           no progress display\n"
         "  -h, --help            this text\n";
     return text;
@@ -114,6 +115,13 @@ bool parseOptions(const std::vector<std::string>& args, RenderOptions* o, std::s
                 return false;
             }
             o->blockSize = static_cast<int>(number);
+        } else if (a == "--plugin") {
+            if (!value(&v)) return false;
+            if (v.empty()) {
+                *error = "--plugin needs the path of the plug-in module";
+                return false;
+            }
+            o->plugin = v;
         } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
             *error = "unknown option " + a;
             return false;

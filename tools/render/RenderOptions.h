@@ -14,6 +14,7 @@ struct RenderOptions {
     bool preserveFormants = true;
     int program = -1;  // factory program whose values were taken, -1 for none
     int blockSize = 512;
+    std::string plugin;  // empty: the algorithm itself; else the plug-in module to host
     bool help = false;
     bool listPrograms = false;
     bool quiet = false;
