@@ -127,9 +127,9 @@ void KCorrFFT::computeFromRing(Buffer1* history, double templatePosition,
     history->read(templatePosition, t, 0, nT, &gotT);
     if (m_nChannels == 2 && m_bMono) {
         mixDownChannels(2, s, 0, s[0], gotS);
-        for (int i = gotS; i < m_nFFTSize; ++i) s[0][i] = 0.0f;
+        clearChannels(1, s, gotS, m_nFFTSize - gotS);
         mixDownChannels(2, t, 0, t[0], gotT);
-        for (int i = gotT; i < m_nFFTSize; ++i) t[0][i] = 0.0f;
+        clearChannels(1, t, gotT, m_nFFTSize - gotT);
     } else {
         clearChannels(m_nChannels, s, gotS, m_nFFTSize - gotS);
         clearChannels(m_nChannels, t, gotT, m_nFFTSize - gotT);
@@ -146,10 +146,10 @@ void KCorrFFT::compute(float** templ, int templateCount, float** search, int sea
     const int tc = clampCount(templateCount, m_nFFTSize);
     const int sc = clampCount(searchCount, m_nFFTSize);
     if (m_nChannels == 2 && m_bMono) {
-        for (int i = 0; i < m_nFFTSize; ++i) t[0][i] = 0.0f;
-        if (tc > 0) mixDownChannels(2, templ, 0, t[0], tc);
-        for (int i = 0; i < m_nFFTSize; ++i) s[0][i] = 0.0f;
-        if (sc > 0) mixDownChannels(2, search, 0, s[0], sc);
+        mixDownChannels(2, templ, 0, t[0], tc);
+        clearChannels(1, t, tc, m_nFFTSize - tc);
+        mixDownChannels(2, search, 0, s[0], sc);
+        clearChannels(1, s, sc, m_nFFTSize - sc);
     } else {
         clearChannels(m_nChannels, t, 0, m_nFFTSize);
         copyChannels(m_nChannels, templ, 0, t, 0, tc);

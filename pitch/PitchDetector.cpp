@@ -98,20 +98,13 @@ int PitchDetector::write(float** input, int offset, int count) {
         offset += take;
         count -= take;
         const float lag = static_cast<float>(m_estimator.estimate(m_pFrame));
-        int step = m_nHop;
-        if (m_bFullRate) {
-            m_pLags[m_nNextSlot] = lag;
-            m_nNextSlot = (m_nNextSlot + 1) % m_nSlots;
-            smoothHistory(1);
-            slotsCounted += 1;
-        } else {
-            m_pLags[m_nNextSlot] = lag;
-            m_pLags[(m_nNextSlot + 1) % m_nSlots] = lag;
-            m_nNextSlot = (m_nNextSlot + 2) % m_nSlots;
-            smoothHistory(2);
-            slotsCounted += 2;
-            step = 2 * m_nHop;
-        }
+        // At half rate one analysis fills the slots of two hops.
+        const int stride = m_bFullRate ? 1 : 2;
+        for (int a = 0; a < stride; ++a) m_pLags[(m_nNextSlot + a) % m_nSlots] = lag;
+        m_nNextSlot = (m_nNextSlot + stride) % m_nSlots;
+        smoothHistory(stride);
+        slotsCounted += stride;
+        const int step = stride * m_nHop;
         if (step >= m_nFrameLength) {
             m_nFrameFill = 0;
         } else {

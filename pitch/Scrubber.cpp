@@ -68,7 +68,8 @@ float Scrubber::sinc(float x) {
 }
 
 void Scrubber::buildTable(int d, float e) {
-    for (int i = 0; i <= 256 * (d + 2); ++i) m_pTable[i] = 0.0f;
+    // All of it: a narrower table must not keep the tail of a wider one.
+    for (int i = 0; i < kTableSize; ++i) m_pTable[i] = 0.0f;
     const int n = 512 * d;
     const double a0 = static_cast<double>(0.42f);
     const double a2 = static_cast<double>(0.08f);
@@ -102,7 +103,6 @@ void Scrubber::setRatio(int nIn, int nOut) {
             e = 0.95f;
         }
         const int d = 2 - k / 2;
-        for (int i = 0; i < kTableSize; ++i) m_pTable[i] = 0.0f;
         buildTable(d, e);
         m_nHalfWidth = d;
     }
@@ -120,8 +120,7 @@ void Scrubber::interpolate(float** h, int start, float** dst, int dstOffset, int
     // The output index never passes the count asked for: a call that enters with all its
     // frames written (its count was 0) writes nothing.
     while (a >= 33 && m_nOutIndex < m_nOut) {
-        const int phi = -static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) *
-                                          -256.0f);
+        const int phi = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * 256.0f);
         const int o = dstOffset + m_nOutIndex;
         for (int c = 0; c < m_nChannels; ++c) {
             const float* x = h[c];

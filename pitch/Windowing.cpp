@@ -97,7 +97,6 @@ Hamming::~Hamming() = default;
 
 Hanning::Hanning(int channels, int length, int lead, int trail) : Windowing(channels, length) {
     if (!m_coefficients.exists()) return;
-    m_coefficients.fill(0.0f);
     const int points = length - lead - trail;
     if (points <= 0 || lead < 0 || trail < 0) return;  // stay within the table
     float* w = m_coefficients.data();

@@ -116,7 +116,7 @@ void crossfadeChannels(int channels, const float* const* a, int aOffset, const f
         for (int i = 0; i < n; ++i) {
             o0[i] = crossfaded(a0[i], b0[i], g);
             o1[i] = crossfaded(a1[i], b1[i], g);
-            g = g + (0.0 - step);
+            g -= step;
         }
         return;
     }
@@ -127,7 +127,7 @@ void crossfadeChannels(int channels, const float* const* a, int aOffset, const f
         double g = 1.0;
         for (int i = 0; i < n; ++i) {
             po[i] = crossfaded(pa[i], pb[i], g);
-            g = g + (0.0 - step);
+            g -= step;
         }
     }
 }
