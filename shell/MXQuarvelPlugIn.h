@@ -31,8 +31,9 @@ public:
     void createEditor() override;
 
     virtual MXQuarvelAlgo* createAlgorithm(int inputs, int sampleRate, int outputs);
-    // Audio thread: hands the changed parameters to the algorithm, consuming their flags;
-    // nothing while a program is being loaded.
+    // Hands the changed parameters to the algorithm, consuming their flags; nothing while a
+    // program is being loaded. Before each block on the audio thread, and once into a new
+    // object before it is published.
     virtual void pushParameters();
     virtual void afterProcessBlock();
 

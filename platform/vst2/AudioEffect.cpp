@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
+#include "platform/vst2/HostValues.h"
 #include "platform/vst2/VstStrings.h"
 
 namespace {
@@ -37,13 +37,6 @@ void VSTCALLBACK setParameterEffect(AEffect* effect, VstInt32 index, float value
 float VSTCALLBACK getParameterEffect(AEffect* effect, VstInt32 index) {
     AudioEffect* object = objectOf(effect);
     return object != nullptr ? object->getParameter(index) : 0.0f;
-}
-
-// Host values are pointer-sized; the operations take 32-bit numbers.
-VstInt32 clampToInt32(VstIntPtr value) {
-    if (value > std::numeric_limits<VstInt32>::max()) return std::numeric_limits<VstInt32>::max();
-    if (value < std::numeric_limits<VstInt32>::min()) return std::numeric_limits<VstInt32>::min();
-    return static_cast<VstInt32>(value);
 }
 
 }  // namespace
@@ -97,7 +90,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         case effGetParamDisplay: if (text != nullptr) getParameterDisplay(index, text); return 0;
         case effGetParamName: if (text != nullptr) getParameterName(index, text); return 0;
         case effSetSampleRate: setSampleRate(opt); return 0;
-        case effSetBlockSize: setBlockSize(clampToInt32(value)); return 0;
+        case effSetBlockSize: setBlockSize(vst2::clampToInt32(value)); return 0;
         case effMainsChanged: if (value != 0) resume(); else suspend(); return 0;
         case effEditGetRect:
             return editor != nullptr && ptr != nullptr && editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
@@ -112,7 +105,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         case effSetChunk:
             // A byte count beyond 32 bits is cut to the largest count the operation takes;
             // that only ever reads less than the host handed over.
-            return ptr != nullptr ? setChunk(ptr, clampToInt32(value), index != 0) : 0;
+            return ptr != nullptr ? setChunk(ptr, vst2::clampToInt32(value), index != 0) : 0;
         case effSetHostDrawRect: return ptr != nullptr ? setHostDrawRect(static_cast<ERect*>(ptr)) : 0;
         default: return 0;
     }
@@ -146,15 +139,15 @@ void AudioEffect::processDoubleReplacing(double**, double**, VstInt32) {}
 VstInt32 AudioEffect::getMasterVersion() {
     VstInt32 version = 1;
     if (audioMaster != nullptr) {
-        version = clampToInt32(audioMaster(&cEffect, audioMasterVersion, 0, 0, nullptr, 0.0f));
+        version = vst2::clampToInt32(audioMaster(&cEffect, audioMasterVersion, 0, 0, nullptr, 0.0f));
         if (version == 0) version = 1;
     }
     return version;
 }
 
 VstInt32 AudioEffect::getCurrentUniqueId() {
-    return audioMaster != nullptr ? clampToInt32(audioMaster(&cEffect, audioMasterCurrentId, 0, 0, nullptr, 0.0f))
-                                  : 0;
+    if (audioMaster == nullptr) return 0;
+    return vst2::clampToInt32(audioMaster(&cEffect, audioMasterCurrentId, 0, 0, nullptr, 0.0f));
 }
 
 void AudioEffect::masterIdle() {

@@ -2,16 +2,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
 
-namespace {
+#include "platform/vst2/HostValues.h"
 
-VstInt32 clampToInt32(VstIntPtr value) {
-    if (value > std::numeric_limits<VstInt32>::max()) return std::numeric_limits<VstInt32>::max();
-    if (value < std::numeric_limits<VstInt32>::min()) return std::numeric_limits<VstInt32>::min();
-    return static_cast<VstInt32>(value);
-}
+namespace {
 
 // The modifier bits travel as a float; anything that is not a byte value counts as none.
 unsigned char modifierBits(float opt) {
@@ -37,7 +32,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effCanBeAutomated: return canParameterBeAutomated(index) ? 1 : 0;
         case effString2Parameter: return string2parameter(index, text) ? 1 : 0;
         case effGetProgramNameIndexed:
-            return text != nullptr && getProgramNameIndexed(clampToInt32(value), index, text) ? 1 : 0;
+            return text != nullptr && getProgramNameIndexed(vst2::clampToInt32(value), index, text) ? 1 : 0;
         case effGetInputProperties:
             return ptr != nullptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
         case effGetOutputProperties:
@@ -73,11 +68,11 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effShellGetNextPlugin: return text != nullptr ? getNextShellPlugin(text) : 0;
         case effStartProcess: return startProcess();
         case effStopProcess: return stopProcess();
-        case effSetTotalSampleToProcess: return setTotalSampleToProcess(clampToInt32(value));
-        case effSetPanLaw: return setPanLaw(clampToInt32(value), opt) ? 1 : 0;
+        case effSetTotalSampleToProcess: return setTotalSampleToProcess(vst2::clampToInt32(value));
+        case effSetPanLaw: return setPanLaw(vst2::clampToInt32(value), opt) ? 1 : 0;
         case effBeginLoadBank: return beginLoadBank(static_cast<VstPatchChunkInfo*>(ptr));
         case effBeginLoadProgram: return beginLoadProgram(static_cast<VstPatchChunkInfo*>(ptr));
-        case effSetProcessPrecision: return setProcessPrecision(clampToInt32(value)) ? 1 : 0;
+        case effSetProcessPrecision: return setProcessPrecision(vst2::clampToInt32(value)) ? 1 : 0;
         case effGetNumMidiInputChannels: return getNumMidiInputChannels();
         case effGetNumMidiOutputChannels: return getNumMidiOutputChannels();
         default: return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
@@ -86,7 +81,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
 
 VstIntPtr AudioEffectX::dispatchEditorKey(VstInt32 opcode, VstInt32 index, VstIntPtr value, float opt) {
     if (editor == nullptr) return 0;
-    if (opcode == effSetEditKnobMode) return editor->setKnobMode(clampToInt32(value)) ? 1 : 0;
+    if (opcode == effSetEditKnobMode) return editor->setKnobMode(vst2::clampToInt32(value)) ? 1 : 0;
     VstKeyCode key{};
     key.character = index;
     key.virt = static_cast<unsigned char>(value & 0xFF);

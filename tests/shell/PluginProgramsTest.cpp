@@ -11,7 +11,6 @@
 
 namespace {
 
-using shelltest::ProductUnderTest;
 using shelltest::TestHost;
 using shelltest::TestPlugIn;
 
@@ -37,16 +36,8 @@ std::vector<unsigned char> record(float pitch, float fine, float formant, const 
     return bytes;
 }
 
-class ProgramsTest : public ::testing::Test {
+class ProgramsTest : public shelltest::ProductTest {
 protected:
-    void SetUp() override {
-        plugin = new ProductUnderTest();
-        plugin->initInstance();
-        host.attach(plugin->getAeffect());
-        table = plugin->getParameters();
-    }
-    void TearDown() override { host.dispatch(effClose); }
-
     void expectValues(float pitch, float fine, float formant, const char* what) {
         EXPECT_EQ(table->getValue(0), pitch) << what;
         EXPECT_EQ(table->getValue(1), fine) << what;
@@ -55,10 +46,6 @@ protected:
     VstIntPtr setChunk(const std::vector<unsigned char>& bytes, bool preset, VstIntPtr size) {
         return host.dispatch(effSetChunk, preset ? 1 : 0, size, const_cast<unsigned char*>(bytes.data()));
     }
-
-    TestHost host;
-    ProductUnderTest* plugin = nullptr;
-    COpcodesBasis* table = nullptr;
 };
 
 TEST_F(ProgramsTest, AfterCreationProgramZeroIsCurrentAndLoaded) {

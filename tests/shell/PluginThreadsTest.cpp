@@ -16,7 +16,6 @@
 namespace {
 
 using shelltest::Buffers;
-using shelltest::ProductUnderTest;
 using shelltest::TestHost;
 
 class AudioThread {
@@ -60,20 +59,14 @@ private:
     std::thread m_thread;
 };
 
-class ThreadsTest : public ::testing::Test {
+class ThreadsTest : public shelltest::ProductTest {
 protected:
     void SetUp() override {
-        plugin = new ProductUnderTest();
-        plugin->initInstance();
-        host.attach(plugin->getAeffect());
+        ProductTest::SetUp();
         host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
         host.dispatch(effSetBlockSize, 0, 128);
         host.dispatch(effMainsChanged, 0, 1);
     }
-    void TearDown() override { host.dispatch(effClose); }
-
-    TestHost host;
-    ProductUnderTest* plugin = nullptr;
 };
 
 TEST_F(ThreadsTest, ReconfiguringWhileBlocksAreProcessed) {

@@ -12,7 +12,6 @@
 namespace {
 
 using shelltest::Buffers;
-using shelltest::ProductUnderTest;
 using shelltest::TestHost;
 
 VstSpeakerArrangement arrangementOf(int channels) {
@@ -22,17 +21,13 @@ VstSpeakerArrangement arrangementOf(int channels) {
     return a;
 }
 
-class QuarvelTest : public ::testing::Test {
+class QuarvelTest : public shelltest::ProductTest {
 protected:
     void SetUp() override {
-        plugin = new ProductUnderTest();
-        plugin->initInstance();
-        host.attach(plugin->getAeffect());
-        table = plugin->getParameters();
+        ProductTest::SetUp();
         host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
         host.dispatch(effSetBlockSize, 0, 256);
     }
-    void TearDown() override { host.dispatch(effClose); }
 
     void resume() { host.dispatch(effMainsChanged, 0, 1); }
     VstIntPtr arrange(VstSpeakerArrangement* output) {
@@ -42,9 +37,6 @@ protected:
     void processBlock(int frames = 256) { host.process(buffers.inputs(), buffers.outputs(), frames); }
     MXQuarvelAlgo* algorithm() { return plugin->getAlgorithm(); }
 
-    TestHost host;
-    ProductUnderTest* plugin = nullptr;
-    COpcodesBasis* table = nullptr;
     Buffers buffers{6, 256};
 };
 

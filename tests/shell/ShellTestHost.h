@@ -2,6 +2,8 @@
 // A headless host for the shell tests: it talks to an effect through its AEffect record
 // only (dispatcher, parameter calls, processReplacing) and records the effect's calls back.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -79,6 +81,22 @@ public:
     using CPluginBasis::configurationChanged;
     bool algorithmReady() const { return m_bAlgorithmReady.load(); }
     int requestedChannels() const { return m_nRequestedChannels; }
+};
+
+// The product created as a host gets it, attached to a test host, and closed after the test.
+class ProductTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plugin = new ProductUnderTest();
+        plugin->initInstance();
+        host.attach(plugin->getAeffect());
+        table = plugin->getParameters();
+    }
+    void TearDown() override { host.dispatch(effClose); }
+
+    TestHost host;
+    ProductUnderTest* plugin = nullptr;
+    COpcodesBasis* table = nullptr;
 };
 
 // An algorithm that writes 2 x input into every output and counts its calls.
