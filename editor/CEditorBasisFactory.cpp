@@ -1,5 +1,4 @@
-// Turning control records into views: the factory, the placing of the views and the
-// builders of single views.
+// Turning control records into views: the factory and the placing of the views.
 
 #include "editor/CEditorBasis.h"
 
@@ -7,12 +6,12 @@
 #include "controls/CLogKnob.h"
 #include "controls/CNumberEdit.h"
 #include "controls/CVuMeterPH.h"
+#include "editor/BitmapExtent.h"
 #include "editor/TextCompare.h"
 #include "editor/ToolTipText.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Win32Compat.h"
 #include "platform/vstgui/CBitmap.h"
-#include "platform/vstgui/CButtons.h"
 #include "platform/vstgui/CFontDesc.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CKnob.h"
@@ -29,7 +28,6 @@
 #include <cstring>
 
 using VSTGUI::CBitmap;
-using VSTGUI::CCoord;
 using VSTGUI::CColor;
 using VSTGUI::CControl;
 using VSTGUI::CPoint;
@@ -41,23 +39,6 @@ constexpr unsigned int kErrorBox = MB_TOPMOST | MB_ICONERROR;
 constexpr int kTooltipDelay = 500;
 // Marks text controls whose record asks for the system's back colour; no kit class reads it.
 constexpr long kSystemColorBackStyle = 0x8000;
-
-CCoord widthOf(const CBitmap* bitmap) { return bitmap != nullptr ? bitmap->getWidth() : 0; }
-CCoord heightOf(const CBitmap* bitmap) { return bitmap != nullptr ? bitmap->getHeight() : 0; }
-
-// A rectangle from two corners, ordered.
-CRect corners(CCoord left, CCoord top, CCoord right, CCoord bottom) {
-    CRect r;
-    r(left, top, right, bottom);
-    return r;
-}
-
-// Film-strip frames of the background for frames of the given height; one without either.
-long frameCount(const CBitmap* background, CCoord frameHeight) {
-    if (background == nullptr || frameHeight <= 0) return 1;
-    const long frames = static_cast<long>(background->getHeight() / frameHeight);
-    return frames > 0 ? frames : 1;
-}
 
 float logBase(const ControlRecord& record) { return record.m_fBase <= 0.0f ? 2.0f : record.m_fBase; }
 
@@ -169,6 +150,14 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int index,
     const float defaultValue = hasParameter && m_pParameters != nullptr ? m_pParameters->getDefaultNormalized(parameter) : 0.0f;
     const char* type = record.m_szType;
     auto is = [type](const char* name) { return equalsIgnoreCase(type, name); };
+    // The text views' font and colours, and their place in a borrowed template background.
+    auto dressText = [&](VSTGUI::CParamDisplay* text) {
+        CColor colour;
+        text->setFont(VSTGUI::kNormalFontVerySmall);
+        text->setFontColor(parseColor(colour, record.m_szFgColor, m_defaultFontColor));
+        text->setBackColor(parseColor(colour, record.m_szBgColor, m_defaultBackColor));
+        if (borrowsTemplate) text->setBackOffset(oxy);
+    };
 
     if (is("dial") || is("knob") || is("knob_log")) {
         const bool logarithmic = is("knob_log");
@@ -192,24 +181,14 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int index,
         record.m_bNormalized = true;
     } else if (is("display")) {
         auto* display = new VSTGUI::CParamDisplay(r, background, textStyle(record));
-        CColor colour;
         display->setTag(index);
-        display->setFont(VSTGUI::kNormalFontVerySmall);
-        display->setFontColor(parseColor(colour, record.m_szFgColor, m_defaultFontColor));
-        display->setBackColor(parseColor(colour, record.m_szBgColor, m_defaultBackColor));
+        dressText(display);
         display->setStringConvert(controlValueToString, display);
-        if (borrowsTemplate) {
-            CPoint offset = oxy;
-            display->setBackOffset(offset);
-        }
         view = display;
         record.m_bNormalized = false;
     } else if (is("edit")) {
         auto* edit = new CNumberEdit(r1, this, index, nullptr, background, textStyle(record));
-        CColor colour;
-        edit->setFontColor(parseColor(colour, record.m_szFgColor, m_defaultFontColor));
-        edit->setBackColor(parseColor(colour, record.m_szBgColor, m_defaultBackColor));
-        edit->setFont(VSTGUI::kNormalFontVerySmall);
+        dressText(edit);
         const ParameterRecord* bound = hasParameter && m_pParameters != nullptr ? m_pParameters->getRecord(parameter) : nullptr;
         if (bound != nullptr) {
             edit->setMin(bound->m_fMin);
@@ -220,23 +199,12 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int index,
             if (steps > 0.0f) edit->setStepSizes(1.0f / steps, 0.1f / steps);
         }
         edit->setStringConvertEx(controlValueToString, edit);
-        if (borrowsTemplate) {
-            CPoint offset = oxy;
-            edit->setBackOffset(offset);
-        }
         view = edit;
         record.m_bNormalized = true;
     } else if (is("textEdit")) {
         auto* edit = new VSTGUI::CTextEdit(r1, this, index, nullptr, background, textStyle(record));
-        CColor colour;
-        edit->setFont(VSTGUI::kNormalFontVerySmall);
-        edit->setFontColor(parseColor(colour, record.m_szFgColor, m_defaultFontColor));
-        edit->setBackColor(parseColor(colour, record.m_szBgColor, m_defaultBackColor));
+        dressText(edit);
         edit->setTextEditConvert(controlEditToString, edit);
-        if (borrowsTemplate) {
-            CPoint offset = oxy;
-            edit->setBackOffset(offset);
-        }
         view = edit;
     } else if (is("HorizontalSlider") || is("HSlider") || is("VerticalSlider") || is("VSlider")) {
         const bool horizontal = is("HorizontalSlider") || is("HSlider");
@@ -308,124 +276,4 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int index,
 
     if (view != nullptr && equalsIgnoreCase(record.m_szStyle, "noMouse")) view->setMouseEnabled(false);
     return true;
-}
-
-void CEditorBasis::aboutBoxHook(const CRect&, const CRect&, CColor, int, void*) {}
-
-// Builders of single views. Views marked "added" go into the frame when there is one.
-
-void CEditorBasis::addOnOffButton(CControl*& view, const CPoint& point, int tag, int bitmapId) {
-    addOnOffButton(view, static_cast<int>(point.h), static_cast<int>(point.v), tag, bitmapId);
-}
-
-void CEditorBasis::addOnOffButton(CControl*& view, int x, int y, int tag, int bitmapId) {
-    CBitmap* bitmap = m_bitmapTable.getBitmap(bitmapId);
-    view = new VSTGUI::COnOffButton(corners(x, y, x + widthOf(bitmap), y + heightOf(bitmap) / 2), this, tag, bitmap, 0);
-    if (frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addKickButton(CControl*& view, const CPoint& point, int tag, int bitmapId) {
-    addKickButton(view, static_cast<int>(point.h), static_cast<int>(point.v), tag, bitmapId);
-}
-
-void CEditorBasis::addKickButton(CControl*& view, int x, int y, int tag, int bitmapId) {
-    CBitmap* bitmap = m_bitmapTable.getBitmap(bitmapId);
-    const CCoord imageHeight = heightOf(bitmap) / 2;
-    view = new VSTGUI::CKickButton(corners(x, y, x + widthOf(bitmap), y + imageHeight), this, tag, imageHeight, bitmap,
-                                   CPoint(0, 0));
-    if (frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addKnob(CControl*& view, const CRect& area, int tag, int handleId) {
-    view = new VSTGUI::CKnob(area, this, tag, m_bitmapTable.getDefaultBitmap(), m_bitmapTable.getBitmap(handleId),
-                             CPoint(area.left, area.top));
-    if (frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addKnob(CControl*& view, int x, int y, int width, int height, int tag, int handleId,
-                           int backgroundId) {
-    CBitmap* background =
-        backgroundId == -1 ? m_bitmapTable.getDefaultBitmap() : m_bitmapTable.getBitmap(backgroundId);
-    const bool larger = background != nullptr && background->getWidth() > width && background->getHeight() > height;
-    view = new VSTGUI::CKnob(corners(x, y, x + width, y + height), this, tag, background,
-                             m_bitmapTable.getBitmap(handleId), larger ? CPoint(x, y) : CPoint(0, 0));
-    if (frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addAnimKnob(CControl*& view, const CRect& area, int tag, CBitmap* background, const CPoint& offset,
-                               bool add) {
-    const CCoord frameHeight = area.height();
-    auto* knob = new VSTGUI::CAnimKnob(area, this, tag, frameCount(background, frameHeight), frameHeight, background,
-                                       offset);
-    knob->setTransparency(m_bTransparent);
-    view = knob;
-    if (add && frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addVerticalSlider(CControl*& view, int x, int y, int tag, int handleId, int backgroundId,
-                                     bool add) {
-    CBitmap* handle = m_bitmapTable.getBitmap(handleId);
-    CBitmap* background = m_bitmapTable.getBitmap(backgroundId);
-    const CCoord length = heightOf(background);
-    auto* slider = new VSTGUI::CVerticalSlider(corners(x, y, x + widthOf(handle), y + length), this, tag, y,
-                                               static_cast<long>(y + length - heightOf(handle)), handle, background,
-                                               CPoint(0, 0), VSTGUI::kBottom);
-    slider->setDrawTransparentHandle(true);
-    slider->setFreeClick(false);
-    view = slider;
-    if (add && frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addHorizontalSlider(CControl*& view, int x, int y, int tag, int handleId, int backgroundId,
-                                       bool add) {
-    CBitmap* handle = m_bitmapTable.getBitmap(handleId);
-    CBitmap* background = m_bitmapTable.getBitmap(backgroundId);
-    const CCoord length = widthOf(background);
-    auto* slider = new VSTGUI::CHorizontalSlider(corners(x, y, x + length, y + heightOf(handle)), this, tag, x,
-                                                 static_cast<long>(x + length - widthOf(handle)), handle, background,
-                                                 CPoint(0, 0), VSTGUI::kLeft);
-    slider->setDrawTransparentHandle(true);
-    slider->setFreeClick(false);
-    view = slider;
-    if (add && frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addParamDisplay(CControl*& view, const CRect& area, VSTGUI::CParamDisplay::StringConvert convert) {
-    auto* display = new VSTGUI::CParamDisplay(area, nullptr, 0);
-    display->setFont(VSTGUI::kNormalFontVerySmall);
-    display->setStringConvert(convert);
-    view = display;
-    if (frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addDisplay(CControl*& view, const CRect& area, int tag, bool add) {
-    auto* display = new VSTGUI::CParamDisplay(area, nullptr, 0);
-    display->setFont(VSTGUI::kNormalFontVerySmall);
-    display->setTag(tag);
-    display->setStringConvert(controlValueToString, display);
-    view = display;
-    if (add && frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addTextEdit(CControl*& view, const CRect& area, int tag) {
-    auto* edit = new VSTGUI::CTextEdit(area, this, tag, nullptr, nullptr, 0);
-    edit->setFont(VSTGUI::kNormalFontVerySmall);
-    edit->setTextEditConvert(controlEditToString, edit);
-    view = edit;
-    if (frame != nullptr) frame->addView(view);
-}
-
-void CEditorBasis::addAboutBox(const CRect& area, CBitmap* bitmap, const CRect& firstText, const CRect& secondText,
-                               CColor colour, int value) {
-    auto* box = new CAboutBox(area, this, 0, bitmap, CRect(0, 0, widthOf(bitmap), heightOf(bitmap)), CPoint(0, 0));
-    aboutBoxHook(firstText, secondText, colour, value, nullptr);
-    if (frame != nullptr)
-        frame->addView(box);
-    else
-        box->forget();
-}
-
-void CEditorBasis::addAboutBox(const CRect& area, int bitmapId, const CRect& firstText, const CRect& secondText,
-                               CColor colour, int value) {
-    addAboutBox(area, m_bitmapTable.getBitmap(bitmapId), firstText, secondText, colour, value);
 }

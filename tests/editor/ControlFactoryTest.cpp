@@ -199,6 +199,23 @@ TEST_F(Factory, TextControlsTakeTheirColoursFromTheRecordOrTheDefaults) {
     EXPECT_EQ(edit->getFont(), VSTGUI::kNormalFontVerySmall);
 }
 
+TEST_F(Factory, TextControlsOnTheTemplateBackgroundDrawTheirOwnPlaceOfIt) {
+    open("<display name=\"n27\" size=\"30,40,80,18\" background=\"background\"/>\n"
+         "<edit name=\"n28\" size=\"50,60,80,18\" background=\"background\"/>\n"
+         "<textEdit name=\"n29\" size=\"70,80,80,18\" background=\"background\"/>\n"
+         "<display name=\"n30\" size=\"90,100,80,18\" background=\"strip\"/>\n");
+    const struct {
+        int index;
+        VSTGUI::CCoord h, v;
+    } cases[] = {{0, 30, 40}, {1, 50, 60}, {2, 70, 80}, {3, 0, 0}};
+    for (const auto& c : cases) {
+        ASSERT_NE(view(c.index), nullptr) << c.index;
+        const VSTGUI::CPoint offset = view(c.index)->getBackOffset();
+        EXPECT_EQ(offset.h, c.h) << c.index;
+        EXPECT_EQ(offset.v, c.v) << c.index;
+    }
+}
+
 TEST(ColourTexts, ParseIntoBytesWithTheFallbackForTheRest) {
     const VSTGUI::CColor fallback = VSTGUI::MakeCColor(9, 8, 7, 6);
     struct Case {

@@ -60,8 +60,20 @@ TEST(PluginRenderTest, TheOptionNamesTheModuleAndAMissingOneIsAnError) {
     EXPECT_FALSE(renderThroughPlugin("/nonexistent/Quarvel.so", in, 0.0f, 0.0f, true, 512, &out, &error));
     EXPECT_NE(error.find("/nonexistent/Quarvel.so"), std::string::npos) << error;
 
+    // More channels than the module has: refused, saying how many the input has.
+    Audio wide = demoSignal(22050, 0.1);
+    while (wide.channels.size() < 7) wide.channels.push_back(wide.channels[0]);
+    EXPECT_FALSE(renderThroughPlugin(QUARVEL_PLUGIN_PATH, wide, 0.0f, 0.0f, true, 512, &out, &error));
+    EXPECT_NE(error.find("the input has 7 channels"), std::string::npos) << error;
+
     RenderOptions job;
     ASSERT_TRUE(parseOptions({"--plugin", "/nonexistent/Quarvel.so", "-q", "-o", "/nonexistent/out.wav"}, &job, &error));
     std::ostringstream log;
     EXPECT_EQ(runRenderJob(job, log, &error), 4);
+
+    // A bad output name is told before the module is even loaded.
+    RenderOptions misnamed;
+    ASSERT_TRUE(parseOptions({"--plugin", "/nonexistent/Quarvel.so", "-q", "-o", "out.mp3"}, &misnamed, &error));
+    EXPECT_EQ(runRenderJob(misnamed, log, &error), 3);
+    EXPECT_NE(error.find(".wav or .flac"), std::string::npos) << error;
 }

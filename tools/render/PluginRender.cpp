@@ -64,7 +64,8 @@ bool renderThroughPlugin(const std::string& modulePath, const Audio& in, float s
     const int most = std::min(effect->numInputs, effect->numOutputs);
     if (channels > most) {
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-        *error = "the plug-in takes at most " + std::to_string(most) + " channels";
+        *error = "the input has " + std::to_string(channels) + " channels; the plug-in \"" + modulePath +
+                 "\" takes at most " + std::to_string(most);
         return false;
     }
     auto dispatch = [effect](VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {

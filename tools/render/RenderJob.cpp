@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,18 @@ std::string lowerExtension(const std::string& path) {
     std::string e = p.extension().string();
     for (char& ch : e) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return e;
+}
+
+// The file type an output name asks for, 0 when it names neither WAV nor FLAC.
+int outputType(const std::string& path) {
+    const std::string ext = lowerExtension(path);
+    if (ext == ".wav") return SF_FORMAT_WAV;
+    if (ext == ".flac") return SF_FORMAT_FLAC;
+    return 0;
+}
+
+std::string badOutputName(const std::string& path) {
+    return "the output name must end in .wav or .flac: \"" + path + "\"";
 }
 
 struct ProgressLine {
@@ -177,14 +190,9 @@ bool readAudioFile(const std::string& path, Audio* audio, int* format, std::stri
 }
 
 bool writeAudioFile(const std::string& path, const Audio& audio, int inputFormat, std::string* error) {
-    const std::string ext = lowerExtension(path);
-    int major;
-    if (ext == ".wav")
-        major = SF_FORMAT_WAV;
-    else if (ext == ".flac")
-        major = SF_FORMAT_FLAC;
-    else {
-        *error = "the output name must end in .wav or .flac: \"" + path + "\"";
+    const int major = outputType(path);
+    if (major == 0) {
+        *error = badOutputName(path);
         return false;
     }
     int sub = inputFormat & SF_FORMAT_SUBMASK;
@@ -209,15 +217,22 @@ bool writeAudioFile(const std::string& path, const Audio& audio, int inputFormat
             interleaved[static_cast<std::size_t>(i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
                 audio.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
     const sf_count_t written = sf_writef_float(f, interleaved.data(), frames);
+    std::string why = written != frames ? sf_strerror(f) : "";
     const int closed = sf_close(f);
-    if (written != frames || closed != 0) {
-        *error = "writing \"" + path + "\" failed";
+    if (why.empty() && closed != 0) why = sf_error_number(closed);
+    if (!why.empty()) {
+        *error = "writing \"" + path + "\" failed: " + why;
         return false;
     }
     return true;
 }
 
 int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error) {
+    // Told before any reading or rendering, which can take long.
+    if (outputType(o.output) == 0) {
+        *error = badOutputName(o.output);
+        return 3;
+    }
     Audio in;
     int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     if (o.input.empty()) {
