@@ -2,7 +2,6 @@
 
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFontDesc.h"
-#include "platform/vstgui/CFrame.h"
 
 using namespace VSTGUI;
 
@@ -42,9 +41,5 @@ bool CAboutBox::hitTest(const CPoint& where, const long buttons) {
 
 void CAboutBox::unSplash() {
     setDirty(true);
-    value = 0.f;
-    if (pParentFrame != nullptr && modalView != nullptr && pParentFrame->getModalView() == modalView) {
-        modalView->invalid();
-        pParentFrame->setModalView(nullptr);
-    }
+    CSplashScreen::unSplash();
 }

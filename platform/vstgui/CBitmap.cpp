@@ -62,7 +62,9 @@ CBitmap::CBitmap(int resourceId) : m_nResourceId(resourceId) {
     os::freeResource(block);
 }
 
-CBitmap::CBitmap(CFrame& /*frame*/, CCoord width, CCoord height) {
+CBitmap::CBitmap(CFrame& /*frame*/, CCoord width, CCoord height) : CBitmap(width, height) {}
+
+CBitmap::CBitmap(CCoord width, CCoord height) {
     if (width <= 0 || height <= 0) return;
     const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (count > kMaxPixels) return;

@@ -108,13 +108,19 @@ void CDrawContext::setFont(CFontRef font, const long& size, const long& style) {
     m_pFont = chosen;
 }
 
+namespace {
+TextStyle styleOf(const CFontDesc& font) {
+    TextStyle style;
+    style.face = font.getName();
+    style.pixelSize = static_cast<int>(font.getSize());
+    style.faceBits = font.getStyle();
+    return style;
+}
+}  // namespace
+
 CCoord CDrawContext::getStringWidth(const char* utf8) {
     if (m_pFont == nullptr || utf8 == nullptr) return 0;
-    TextStyle style;
-    style.face = m_pFont->getName();
-    style.pixelSize = static_cast<int>(m_pFont->getSize());
-    style.faceBits = m_pFont->getStyle();
-    return measureText(utf8, style);
+    return measureText(utf8, styleOf(*m_pFont));
 }
 
 void CDrawContext::drawString(const char* utf8, const CRect& rect, const short /*opaque*/,
@@ -124,10 +130,7 @@ void CDrawContext::drawString(const char* utf8, const CRect& rect, const short /
 
 void CDrawContext::drawStringUTF8(const char* utf8, const CRect& rect, const CHoriTxtAlign hAlign, bool antialias) {
     if (m_pFont == nullptr || utf8 == nullptr || *utf8 == '\0') return;
-    TextStyle style;
-    style.face = m_pFont->getName();
-    style.pixelSize = static_cast<int>(m_pFont->getSize());
-    style.faceBits = m_pFont->getStyle();
+    TextStyle style = styleOf(*m_pFont);
     style.antialias = antialias;
     TextMask mask;
     if (!rasterizeText(utf8, style, mask) || mask.coverage.empty()) return;
@@ -150,22 +153,15 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& rect, const CP
                    bitmap.getNoAlpha());
 }
 
-namespace {
-CBitmap* makeOffscreenBitmap(long width, long height) { return new CBitmap(width, height); }
-}  // namespace
-
 COffscreenContext::COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor)
-    : COffscreenContext(makeOffscreenBitmap(width, height), frame, width, height, backgroundColor) {}
+    : COffscreenContext(new CBitmap(width, height), frame, width, height, backgroundColor) {}
 
 COffscreenContext::COffscreenContext(CBitmap* bitmap, CFrame* frame, long width, long height,
                                      const CColor& background)
     : CDrawContext(bitmap, frame), m_pBitmap(bitmap), m_nWidth(width), m_nHeight(height) {
     m_clip = CRect(0, 0, width, height);
-    const CColor fill = getFillColor();
-    setFillColor(background);
-    // The surface starts transparent; the background replaces it rather than blending.
+    // Over the transparent new surface the background lands as it is, alpha included.
     pixelops::fillRect(m_surface, m_clip, m_clip, background);
-    setFillColor(fill);
 }
 
 COffscreenContext::~COffscreenContext() {

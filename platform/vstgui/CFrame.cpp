@@ -148,14 +148,7 @@ void CFrame::invalidRect(const CRect rect) {
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const long& buttons) {
     mouseDownView = nullptr;
     if (pFocusView != nullptr) setFocusView(nullptr);
-    if (pMouseOverView != nullptr) {
-        CView* view = pMouseOverView;
-        pMouseOverView = nullptr;
-        CPoint local = where;
-        view->frameToLocal(local);
-        view->onMouseExited(local, buttons);
-        if (pMouseObserver != nullptr) pMouseObserver->onMouseExited(view, this);
-    }
+    exitMouseOverView(where, buttons);
     if (pMouseObserver != nullptr) pMouseObserver->onMouseDown(this, where);
     if (pModalView != nullptr) {
         if (!pModalView->isVisible() || !pModalView->hitTest(where, buttons)) return kMouseEventNotHandled;
@@ -187,17 +180,21 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const long& buttons) {
     return pMouseOverView->onMouseMoved(local, 0);
 }
 
+void CFrame::exitMouseOverView(const CPoint& where, const long& buttons) {
+    if (pMouseOverView == nullptr) return;
+    // Cleared first: the view or the observer may ask the frame again while told.
+    CView* old = pMouseOverView;
+    pMouseOverView = nullptr;
+    CPoint local = where;
+    old->frameToLocal(local);
+    old->onMouseExited(local, buttons);
+    if (pMouseObserver != nullptr) pMouseObserver->onMouseExited(old, this);
+}
+
 void CFrame::updateMouseOver(const CPoint& where, const long& buttons) {
     CView* view = getViewAt(where, true);
     if (view == pMouseOverView) return;
-    if (pMouseOverView != nullptr) {
-        CView* old = pMouseOverView;
-        pMouseOverView = nullptr;
-        CPoint local = where;
-        old->frameToLocal(local);
-        old->onMouseExited(local, buttons);
-        if (pMouseObserver != nullptr) pMouseObserver->onMouseExited(old, this);
-    }
+    exitMouseOverView(where, buttons);
     pMouseOverView = view;
     if (view != nullptr) {
         CPoint local = where;

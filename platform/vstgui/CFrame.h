@@ -74,6 +74,8 @@ public:
 
 protected:
     void updateMouseOver(const CPoint& where, const long& buttons);
+    // Tells the view under the mouse, and the observer, that the mouse has left it.
+    void exitMouseOverView(const CPoint& where, const long& buttons);
     bool cutToHostRect(CRect& rect) const;
 
     VSTGUIEditorInterface* pEditor;

@@ -170,14 +170,6 @@ TEST(VstWButtonViews, TheFrameHookReachesOnlyMouseEnabledButtons) {
 
 namespace {
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 BOOL CALLBACK collectToolTips(HWND window, LPARAM list) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
@@ -191,24 +183,15 @@ std::vector<HWND> toolTipWindows() {
     return windows;
 }
 
-// The frame inside a top-level window standing in for the host's.
-class NativeButton : public ::testing::Test {
+class NativeButton : public kittest::HostWindowTest {
 protected:
+    NativeButton() : HostWindowTest(300, 200) {}
+
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display for windows";
         InitCommonControls();
-        host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (host == nullptr) GTEST_SKIP() << "no window station to open windows on";
-        frame = new CFrame(CRect(0, 0, 300, 200), host, &editor);
-        frameWindow = static_cast<HWND>(frame->getSystemWindow());
+        HostWindowTest::SetUp();
+        if (IsSkipped()) return;
         if (frameWindow == nullptr) GTEST_SKIP() << "the frame got no window";
-    }
-    void TearDown() override {
-        delete frame;
-        if (host != nullptr) DestroyWindow(host);
-        pumpMessages();
     }
 
     CVstWButton* add(int type, long tag, const char* caption = "Caption", const char* tip = "tip") {
@@ -217,11 +200,7 @@ protected:
         return button;
     }
 
-    kittest::RecordingEditor editor;
     kittest::RecordingListener listener;
-    HWND host = nullptr;
-    HWND frameWindow = nullptr;
-    CFrame* frame = nullptr;
 };
 
 }  // namespace
@@ -265,7 +244,7 @@ TEST_F(NativeButton, ARealClickTravelsThroughTheFrameToTheListener) {
     HWND window = box->getButtonWindow();
     ASSERT_NE(window, nullptr);
     SendMessageW(window, BM_CLICK, 0, 0);
-    pumpMessages();
+    kittest::pumpMessages();
     ASSERT_EQ(listener.reports.size(), 1u);
     EXPECT_EQ(listener.reports[0].control, box);
     EXPECT_EQ(listener.reports[0].value, 1.0f);
@@ -274,7 +253,7 @@ TEST_F(NativeButton, ARealClickTravelsThroughTheFrameToTheListener) {
 
     // From 1, a click clears the check and reports 0 once.
     SendMessageW(window, BM_CLICK, 0, 0);
-    pumpMessages();
+    kittest::pumpMessages();
     ASSERT_EQ(listener.reports.size(), 2u);
     EXPECT_EQ(listener.reports[1].value, 0.0f);
     EXPECT_EQ(SendMessageW(window, BM_GETCHECK, 0, 0), BST_UNCHECKED);
@@ -323,10 +302,10 @@ TEST_F(NativeButton, SetFromAnotherThreadDoesNotWaitForTheWindowsThread) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool returned = done;
-    while (!done) pumpMessages();  // release a blocked sender before failing
+    while (!done) kittest::pumpMessages();  // release a blocked sender before failing
     audio.join();
     EXPECT_TRUE(returned) << "setValue waited for the user-interface thread";
-    pumpMessages();
+    kittest::pumpMessages();
     EXPECT_EQ(SendMessageW(box->getButtonWindow(), BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace VSTGUI;
 
 namespace {
@@ -28,56 +26,31 @@ public:
     int draws = 0;
 };
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-// A top-level window standing in for the host's.
-class HostWindow : public ::testing::Test {
+// Linear knob mode: the drags below move the knob by pixels.
+class HostWindow : public kittest::HostWindowTest {
 protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display for windows";
-        host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (host == nullptr) GTEST_SKIP() << "no window station to open windows on";
-        frame = new CFrame(CRect(0, 0, 200, 120), host, &editor);
-        hwnd = static_cast<HWND>(frame->getSystemWindow());
-    }
-    void TearDown() override {
-        delete frame;
-        if (host != nullptr) DestroyWindow(host);
-        pumpMessages();
-    }
+    HostWindow() : HostWindowTest(200, 120, kLinearMode) {}
 
     kittest::RecordingListener listener;
-    kittest::RecordingEditor editor{kLinearMode};
-    HWND host = nullptr;
-    HWND hwnd = nullptr;
-    CFrame* frame = nullptr;
 };
 
 }  // namespace
 
 TEST_F(HostWindow, PaintAndADragReachTheKnob) {
-    ASSERT_NE(hwnd, nullptr);
-    EXPECT_EQ(GetParent(hwnd), host);
+    ASSERT_NE(frameWindow, nullptr);
+    EXPECT_EQ(GetParent(frameWindow), host);
     auto* knob = new CountingKnob(CRect(10, 10, 50, 50), &listener, 7, nullptr, nullptr);
     frame->addView(knob);
     knob->setValue(0.2f);
 
-    InvalidateRect(hwnd, nullptr, FALSE);
-    UpdateWindow(hwnd);
+    InvalidateRect(frameWindow, nullptr, FALSE);
+    UpdateWindow(frameWindow);
     EXPECT_GE(knob->draws, 1) << "WM_PAINT draws the views";
 
-    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
-    SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 30));
-    SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 30));
-    SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(80, 30));
+    SendMessageW(frameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
+    SendMessageW(frameWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 30));
+    SendMessageW(frameWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 30));
+    SendMessageW(frameWindow, WM_LBUTTONUP, 0, MAKELPARAM(80, 30));
     EXPECT_NEAR(knob->getValue(), 0.45f, 1e-5f) << "a 50-pixel linear drag";
     EXPECT_EQ(listener.count("begin"), 1);
     EXPECT_EQ(listener.count("end"), 1);
@@ -86,44 +59,44 @@ TEST_F(HostWindow, PaintAndADragReachTheKnob) {
 
     // Ctrl-click through the window resets to the default.
     knob->setDefaultValue(0.5f);
-    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(30, 30));
-    SendMessageW(hwnd, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(30, 30));
+    SendMessageW(frameWindow, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(30, 30));
+    SendMessageW(frameWindow, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(30, 30));
     EXPECT_FLOAT_EQ(knob->getValue(), 0.5f);
 
     // The wheel carries a screen point; one notch is one step.
     POINT screen{30, 30};
-    ClientToScreen(hwnd, &screen);
-    SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    ClientToScreen(frameWindow, &screen);
+    SendMessageW(frameWindow, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
     EXPECT_FLOAT_EQ(knob->getValue(), 0.6f);
 
     // A dirty knob is repainted through the window after the idle pass.
     const int before = knob->draws;
     knob->setDirty(true);
     frame->idle();
-    UpdateWindow(hwnd);
+    UpdateWindow(frameWindow);
     EXPECT_GT(knob->draws, before);
 }
 
 TEST_F(HostWindow, TextEditOpensANativeEditBoxAndReturnCommits) {
-    ASSERT_NE(hwnd, nullptr);
+    ASSERT_NE(frameWindow, nullptr);
     auto* edit = new CTextEdit(CRect(10, 10, 110, 26), &listener, 3, "12");
     frame->addView(edit);
-    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 15));
-    SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 15));
+    SendMessageW(frameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 15));
+    SendMessageW(frameWindow, WM_LBUTTONUP, 0, MAKELPARAM(20, 15));
     NativeEditBox* box = edit->getEditBox();
     ASSERT_NE(box, nullptr);
-    HWND child = FindWindowExW(hwnd, nullptr, L"EDIT", nullptr);
+    HWND child = FindWindowExW(frameWindow, nullptr, L"EDIT", nullptr);
     ASSERT_NE(child, nullptr) << "the box is an EDIT child of the frame window";
     wchar_t text[32] = {};
     GetWindowTextW(child, text, 32);
     EXPECT_STREQ(text, L"12");
     SetWindowTextW(child, L"-7");
     SendMessageW(child, WM_KEYDOWN, VK_RETURN, 0);
-    pumpMessages();
+    kittest::pumpMessages();
     EXPECT_EQ(edit->getEditBox(), nullptr);
     EXPECT_STREQ(edit->getText(), "-7");
     ASSERT_EQ(listener.reports.size(), 1u);
-    EXPECT_EQ(FindWindowExW(hwnd, nullptr, L"EDIT", nullptr), nullptr);
+    EXPECT_EQ(FindWindowExW(frameWindow, nullptr, L"EDIT", nullptr), nullptr);
 }
 
 #endif

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "platform/os/Win32Compat.h"
+#endif
+
 namespace kittest {
 
 using namespace VSTGUI;
@@ -154,5 +158,50 @@ inline void expectMatchesGolden(const CBitmap& drawn, const std::string& directo
     EXPECT_LE(different, maxDifferentPixels) << name << ": " << different << " pixels differ by more than "
                                              << channelTolerance << " (largest difference " << worst << ")";
 }
+
+#ifdef _WIN32
+
+// Delivers every message waiting for this thread's windows.
+inline void pumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// A frame of the given size inside a top-level window standing in for the host's.
+// Needs a window station with a display (wine under Xvfb); skipped without one.
+class HostWindowTest : public ::testing::Test {
+protected:
+    HostWindowTest(CCoord width, CCoord height, long knobMode = kCircularMode)
+        : editor(knobMode), m_nWidth(width), m_nHeight(height) {}
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display for windows";
+        host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (host == nullptr) GTEST_SKIP() << "no window station to open windows on";
+        frame = new CFrame(CRect(0, 0, m_nWidth, m_nHeight), host, &editor);
+        frameWindow = static_cast<HWND>(frame->getSystemWindow());
+    }
+    void TearDown() override {
+        delete frame;
+        if (host != nullptr) DestroyWindow(host);
+        pumpMessages();
+    }
+
+    RecordingEditor editor;
+    HWND host = nullptr;
+    HWND frameWindow = nullptr;
+    CFrame* frame = nullptr;
+
+private:
+    CCoord m_nWidth;
+    CCoord m_nHeight;
+};
+
+#endif
 
 }  // namespace kittest

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -129,69 +128,43 @@ TEST_F(WindowMessageHook, OnlyDirectChildrenOfTheFrameAreOffered) {
 
 namespace {
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-// The frame inside a top-level window standing in for the host's.
-class FrameWindowCommand : public ::testing::Test {
+class FrameWindowCommand : public kittest::HostWindowTest {
 protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display for windows";
-        host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (host == nullptr) GTEST_SKIP() << "no window station to open windows on";
-        frame = new CFrame(CRect(0, 0, 200, 120), host, &editor);
-        hwnd = static_cast<HWND>(frame->getSystemWindow());
-    }
-    void TearDown() override {
-        delete frame;
-        if (host != nullptr) DestroyWindow(host);
-        pumpMessages();
-    }
+    FrameWindowCommand() : HostWindowTest(200, 120) {}
 
-    kittest::RecordingEditor editor;
-    HWND host = nullptr;
-    HWND hwnd = nullptr;
-    CFrame* frame = nullptr;
     std::vector<Delivery> log;
 };
 
 }  // namespace
 
 TEST_F(FrameWindowCommand, ReachesTheViewsWithADrawContextOnTheWindowAndAnswersZero) {
-    ASSERT_NE(hwnd, nullptr);
+    ASSERT_NE(frameWindow, nullptr);
     frame->addView(new MessageView("passes", log, 1));
     frame->addView(new MessageView("handles", log, 0));
     const LPARAM sender = reinterpret_cast<LPARAM>(host);
     const WPARAM wParam = MAKEWPARAM(3, BN_SETFOCUS);
-    EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, wParam, sender), 0);
+    EXPECT_EQ(SendMessageW(frameWindow, WM_COMMAND, wParam, sender), 0);
     ASSERT_EQ(names(log), (std::vector<std::string>{"passes", "handles"}));
     for (const Delivery& d : log) {
-        EXPECT_EQ(d.window, hwnd);
+        EXPECT_EQ(d.window, frameWindow);
         EXPECT_EQ(d.message, static_cast<unsigned int>(WM_COMMAND));
         EXPECT_EQ(d.wParam, wParam);
         EXPECT_EQ(d.lParam, sender);
         ASSERT_NE(d.context, nullptr);
         EXPECT_EQ(d.contextFrame, frame);
-        EXPECT_EQ(d.contextWindow, hwnd);
+        EXPECT_EQ(d.contextWindow, frameWindow);
         EXPECT_NE(d.contextDevice, nullptr) << "a device context of the window";
     }
 }
 
 TEST_F(FrameWindowCommand, ANativeButtonsClickArrivesAsCommandWithItsIdAndWindow) {
-    ASSERT_NE(hwnd, nullptr);
+    ASSERT_NE(frameWindow, nullptr);
     frame->addView(new MessageView("view", log, 0));
-    HWND button = CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60, 20, hwnd,
+    HWND button = CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60, 20, frameWindow,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)), GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(button, nullptr);
     SendMessageW(button, BM_CLICK, 0, 0);
-    pumpMessages();
+    kittest::pumpMessages();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(LOWORD(log.back().wParam), 42);
     EXPECT_EQ(HIWORD(log.back().wParam), BN_CLICKED);
