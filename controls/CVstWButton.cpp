@@ -30,7 +30,8 @@ CVstWButton::CVstWButton(const CVstWButton& other)
       m_nLookPushed(other.m_nLookPushed),
       m_nLookChecked(other.m_nLookChecked),
       m_bLookEnabled(other.m_bLookEnabled),
-      m_bLookShown(other.m_bLookShown) {
+      m_bLookShown(other.m_bLookShown),
+      m_pNative(other.m_pNative) {
     if (m_pFont != nullptr) m_pFont->remember();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A native button as a kit control: push button, check box, radio button or kick button.
 // On Windows it is a "BUTTON" child window of the frame's window with a tooltip window of
-// its own; the window paints itself and its clicks come back as WM_COMMAND through the
+// its own and the font it was given; the window paints itself and its clicks come back as WM_COMMAND through the
 // frame's window-message hook. Every click flips the value between 0 and 1 and reports it
 // to the listener once.
 //
@@ -12,6 +12,7 @@
 #include "platform/vstgui/CControl.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace VSTGUI {
@@ -33,7 +34,8 @@ public:
                 const char* caption, int type, const char* toolTip);
     // The copy shares the native window.
     CVstWButton(const CVstWButton& other);
-    // The native window stays: it goes with its parent, the frame's window.
+    // The button window stays: it goes with its parent, the frame's window. The tooltip
+    // window and the font go with the last copy.
     ~CVstWButton() override;
     CVstWButton& operator=(const CVstWButton&) = delete;
 
@@ -78,6 +80,9 @@ protected:
     VSTGUI::HWND m_hButton;
 
 private:
+    // Native objects the copies share and the last of them frees (win32/ only).
+    struct NativeHandles;
+
     void click();
     void showState(int state);
     static int truncatedState(float x);
@@ -104,4 +109,5 @@ private:
     bool m_bMouseDown = false;
     // A repaint the stand-in waits for (set on any thread, taken by the idle pass).
     std::atomic<bool> m_bRepaintPending{false};
+    std::shared_ptr<NativeHandles> m_pNative;
 };

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
+#include <memory>
 #include <string>
 
 using namespace VSTGUI;
@@ -72,6 +73,24 @@ void setButtonState(HWND window, UINT message, int state) {
 
 }  // namespace
 
+// The pop-up and the font are not children of the frame's window, so nothing else frees
+// them. The button window itself goes with the frame's window.
+struct CVstWButton::NativeHandles {
+    HWND button = nullptr;
+    HWND toolTip = nullptr;
+    HFONT font = nullptr;
+
+    NativeHandles() = default;
+    NativeHandles(const NativeHandles&) = delete;
+    NativeHandles& operator=(const NativeHandles&) = delete;
+    ~NativeHandles() {
+        // A live button must not keep drawing with a deleted font.
+        if (font != nullptr && button != nullptr && IsWindow(button)) SendMessageW(button, WM_SETFONT, 0, FALSE);
+        if (font != nullptr) DeleteObject(font);
+        if (toolTip != nullptr) DestroyWindow(toolTip);
+    }
+};
+
 void CVstWButton::createNativeButton(CFrame* frame, const char* caption, const char* toolTip) {
     HWND parent = frame != nullptr ? static_cast<HWND>(frame->getSystemWindow()) : nullptr;
     auto instance = reinterpret_cast<HINSTANCE>(parent != nullptr ? GetWindowLongPtrW(parent, GWLP_HINSTANCE) : 0);
@@ -81,6 +100,8 @@ void CVstWButton::createNativeButton(CFrame* frame, const char* caption, const c
                                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(tag)), instance, nullptr);
     // No window (no frame window to live in): nothing to attach a tooltip to.
     if (m_hButton == nullptr) return;
+    m_pNative = std::make_shared<NativeHandles>();
+    m_pNative->button = m_hButton;
 
     wchar_t text[kToolTipUnits];
     toWide(toolTip, text, kToolTipUnits);
@@ -95,8 +116,11 @@ void CVstWButton::createNativeButton(CFrame* frame, const char* caption, const c
     tool.rect = RECT{0, 0, 100, 100};
     tool.hinst = instance;
     tool.lpszText = text;
-    // The tooltip window keeps its own copy of the text; the control keeps no handle.
-    if (SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) == 0) DestroyWindow(tip);
+    // The tooltip window keeps its own copy of the text.
+    if (SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) == 0)
+        DestroyWindow(tip);
+    else
+        m_pNative->toolTip = tip;
 }
 
 void CVstWButton::nativeSetPushed(int state) { setButtonState(m_hButton, BM_SETSTATE, state); }
@@ -128,7 +152,7 @@ CMouseEventResult CVstWButton::onMouseMoved(CPoint& /*where*/, const long& /*but
 }
 
 void CVstWButton::setFont(const char* faceName, long height, long width) {
-    if (m_hButton == nullptr) return;
+    if (m_hButton == nullptr || m_pNative == nullptr) return;
     LOGFONTW font{};
     font.lfHeight = static_cast<LONG>(height);
     font.lfWidth = static_cast<LONG>(width);
@@ -136,8 +160,10 @@ void CVstWButton::setFont(const char* faceName, long height, long width) {
     font.lfCharSet = DEFAULT_CHARSET;
     toWide(faceName, font.lfFaceName, kFaceNameChars + 1);
     HFONT handle = CreateFontIndirectW(&font);
-    // The button uses the font from now on; the control keeps no handle of it.
     SendMessageW(m_hButton, WM_SETFONT, reinterpret_cast<WPARAM>(handle), TRUE);
+    // The button no longer uses the font it had.
+    if (m_pNative->font != nullptr) DeleteObject(m_pNative->font);
+    m_pNative->font = handle;
 }
 
 void CVstWButton::setEnabled(bool enabled) {

@@ -399,6 +399,55 @@ TEST_F(NativeButton, SetFontGivesTheButtonThatFont) {
     }
 }
 
+TEST_F(NativeButton, TheTooltipWindowGoesWithTheLastCopy) {
+    const std::vector<HWND> before = toolTipWindows();
+    CVstWButton* button = add(CVstWButton::kPushButton, 1);
+    HWND window = button->getButtonWindow();
+    HWND tipWindow = nullptr;
+    for (HWND w : toolTipWindows())
+        if (std::find(before.begin(), before.end(), w) == before.end()) tipWindow = w;
+    ASSERT_NE(tipWindow, nullptr);
+    auto* copy = static_cast<CVstWButton*>(button->newCopy());
+    frame->removeView(button, true);
+    EXPECT_TRUE(IsWindow(tipWindow)) << "the copy still shows the tooltip";
+    copy->forget();
+    EXPECT_FALSE(IsWindow(tipWindow)) << "the last copy leaves its tooltip window behind";
+    EXPECT_TRUE(IsWindow(window)) << "the button window goes with the frame's window";
+    EXPECT_EQ(toolTipWindows().size(), before.size());
+}
+
+TEST_F(NativeButton, SetFontFreesTheFontItReplacesAndTheLastCopyFreesItsOwn) {
+    CVstWButton* button = add(CVstWButton::kPushButton, 1);
+    HWND window = button->getButtonWindow();
+    button->setFont("Tahoma", 12, 0);
+    auto first = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    ASSERT_NE(first, nullptr);
+    button->setFont("Tahoma", 13, 0);
+    auto second = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(GetObjectType(first), 0u) << "the replaced font was not deleted";
+    EXPECT_EQ(GetObjectType(second), static_cast<DWORD>(OBJ_FONT));
+
+    auto* copy = static_cast<CVstWButton*>(button->newCopy());
+    frame->removeView(button, true);
+    EXPECT_EQ(GetObjectType(second), static_cast<DWORD>(OBJ_FONT)) << "the copy's button still uses it";
+    copy->forget();
+    EXPECT_EQ(GetObjectType(second), 0u) << "the last copy leaves its font behind";
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(SendMessageW(window, WM_GETFONT, 0, 0), 0) << "the live button keeps a deleted font";
+}
+
+TEST_F(NativeButton, RepeatedSetFontKeepsTheGdiObjectCount) {
+    CVstWButton* button = add(CVstWButton::kPushButton, 1);
+    button->setFont("Tahoma", 12, 0);
+    const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (before == 0) GTEST_SKIP() << "this system reports no GDI object count";
+    for (int i = 0; i < 100; ++i) button->setFont("Tahoma", 12 + i % 3, 0);
+    // A little room for objects the system makes on its own; a leak adds one per call.
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before + 5);
+}
+
 TEST_F(NativeButton, SetEnabledEnablesTheWindow) {
     CVstWButton* button = add(CVstWButton::kPushButton, 1);
     button->setEnabled(false);
