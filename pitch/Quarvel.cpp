@@ -117,26 +117,31 @@ void Quarvel::reset() {
 }
 
 void Quarvel::updateRatio(float totalCents, float formantCents) {
-    const float previousTotal = m_fTotalCents;
-    const float previousFormant = m_fFormantCents;
     m_fTotalCents = usableCents(totalCents);
     m_fFormantCents = usableCents(formantCents);
+    // The path that renders now: a pending change has not been carried out yet.
+    const bool playingStretch = m_bModeChanged ? !m_bStretchMode : m_bStretchMode;
     const float d = static_cast<float>(std::fabs(static_cast<double>(m_fTotalCents - m_fFormantCents)));
     if (d < 0.0001f) {
         const float f = ratio(m_fTotalCents);
-        if (!m_bStretchMode) {
-            // The grain path fades out with the shifts it ran with.
-            m_fFadingTotalCents = previousTotal;
-            m_fFadingFormantCents = previousFormant;
+        if (m_bStretchMode) {
+            m_stretcher.setFactor(f);
+        } else if (playingStretch) {
+            // Settings handed on one by one may ask for the other path on the way (a pitch
+            // set before the formant switch): the stretch path plays on, nothing fades.
+            m_bStretchMode = true;
+            m_bModeChanged = false;
+            m_stretcher.setFactor(f);
+        } else {
             m_stretcher.init(m_dAnalysisPos, m_dSynthPos, f);
             m_bStretchMode = true;
             m_bModeChanged = true;
-        } else {
-            m_stretcher.setFactor(f);
         }
     } else if (m_bStretchMode) {
         m_bStretchMode = false;
-        m_bModeChanged = true;
+        // Back to the grains before the change to the stretch path was carried out: the
+        // grain path plays on as it was.
+        m_bModeChanged = playingStretch;
     }
 }
 
@@ -179,6 +184,8 @@ void Quarvel::refill() {
     } else if (m_bStretchMode) {
         normalStretchRefill(f);
     } else {
+        m_fFadingTotalCents = m_fTotalCents;
+        m_fFadingFormantCents = m_fFormantCents;
         m_nReady = 0;
         renderFormantPreserving(m_output.getRows(), &m_nReady);
     }
@@ -259,6 +266,8 @@ void Quarvel::changeToFormant(float /*f*/) {
     copyChannels(m_nChannels, m_output.getRows(), 0, m_crossfade.getRows(), 0, fade);
     m_splice.reset();
     m_formantResampler.reset();
+    m_fFadingTotalCents = m_fTotalCents;
+    m_fFadingFormantCents = m_fFormantCents;
     int t = 0;
     do {
         m_output.setOffset(t);

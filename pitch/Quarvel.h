@@ -70,7 +70,8 @@ private:
     int m_nPrefill;
     float m_fTotalCents;
     float m_fFormantCents;
-    // Shifts of the grain path while it fades out after a change to the stretch path.
+    // Shifts the grain path last rendered with: it fades out with them after a change to
+    // the stretch path.
     float m_fFadingTotalCents;
     float m_fFadingFormantCents;
     int m_nChannels;
