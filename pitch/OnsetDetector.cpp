@@ -47,7 +47,7 @@ void OnsetDetector::reset() {
     m_nFrames = 0;
 }
 
-float OnsetDetector::getFlux(int frame) const {
+float OnsetDetector::getFlux(std::int64_t frame) const {
     if (frame < 0 || frame >= m_nFrames || frame < m_nFrames - m_nFluxLength) return 0.0f;
     return m_pFlux[frame % m_nFluxLength];
 }
@@ -58,15 +58,21 @@ void OnsetDetector::writeFlux(float value) {
     ++m_nFrames;
 }
 
-void OnsetDetector::update(double position, int count) {
-    const double end = position + count;
-    const double target = std::trunc(end / m_nHop);
-    if (!(target > m_nFrames)) return;
-    const double total = m_pRing->getTotalWritten();
-    double oldest = total - m_pRing->m_nLength;
-    if (oldest < 0.0) oldest = 0.0;
-    if (end > total) return;
-    while (oldest > static_cast<double>(m_nFrames - 1) * m_nHop) writeFlux(0.0f);
+void OnsetDetector::skipUnheldFrames(double oldest) {
+    // The frame whose start first reaches the oldest sample: (C - 1) x hop >= oldest.
+    const double first = std::ceil(oldest / m_nHop) + 1.0;
+    if (!(first > static_cast<double>(m_nFrames))) return;
+    const std::int64_t skipped = static_cast<std::int64_t>(first) - m_nFrames;
+    if (skipped >= m_nFluxLength) {
+        for (int i = 0; i < m_nFluxLength; ++i) m_pFlux[i] = 0.0f;
+    } else {
+        for (std::int64_t i = 0; i < skipped; ++i) m_pFlux[(m_nFluxNext + i) % m_nFluxLength] = 0.0f;
+    }
+    m_nFrames += skipped;
+    m_nFluxNext = static_cast<int>(m_nFrames % m_nFluxLength);
+}
+
+void OnsetDetector::computeFrames(double target, double total) {
     while (static_cast<double>(m_nFrames) <= target) {
         const double start = static_cast<double>(m_nFrames - 1) * m_nHop;
         if (start + m_nFrameLength <= total) {
@@ -77,6 +83,33 @@ void OnsetDetector::update(double position, int count) {
             writeFlux(0.0f);
         }
     }
+}
+
+void OnsetDetector::update(double position, int count) {
+    const double end = position + count;
+    const double target = std::trunc(end / m_nHop);
+    if (!(target > static_cast<double>(m_nFrames))) return;
+    const double total = m_pRing->getTotalWritten();
+    double oldest = total - m_pRing->m_nLength;
+    if (oldest < 0.0) oldest = 0.0;
+    if (end > total) return;
+    skipUnheldFrames(oldest);
+    computeFrames(target, total);
+}
+
+void OnsetDetector::advance(double position) {
+    const double total = m_pRing->getTotalWritten();
+    // Frame c is complete once (c - 1) x hop + N samples are written.
+    const double newestComplete = std::floor((total - m_nFrameLength) / m_nHop) + 1.0;
+    // Short of the frame of position itself: update computes nothing when asked about a
+    // frame that is already done, so the follower stays behind the frames asked about.
+    double target = std::trunc(position / m_nHop) - 1.0;
+    if (target > newestComplete) target = newestComplete;
+    if (!(target >= static_cast<double>(m_nFrames))) return;
+    double oldest = total - m_pRing->m_nLength;
+    if (oldest < 0.0) oldest = 0.0;
+    skipUnheldFrames(oldest);
+    computeFrames(target, total);
 }
 
 float OnsetDetector::blockFlux() {
@@ -133,7 +166,8 @@ float OnsetDetector::peakInRange(double start, int count, double* peakPosition) 
     if (b > m_nFrames) b = m_nFrames;
     if (a < 0.0) a = 0.0;
     float best = 0.0f;
-    for (int i = static_cast<int>(a); i < static_cast<int>(b); ++i) {
+    const std::int64_t last = static_cast<std::int64_t>(b);
+    for (std::int64_t i = static_cast<std::int64_t>(a); i < last; ++i) {
         const float v = m_pFlux[i % m_nFluxLength];
         if (v > best) {
             best = v;

@@ -6,6 +6,8 @@
 // per frame that spans the whole input history. Frame c covers ring samples
 // (c - 1) x hop .. (c - 1) x hop + N - 1 and stands for position c x hop.
 
+#include <cstdint>
+
 #include "pitch/RealFFT.h"
 #include "processing/ChannelBuffers.h"
 
@@ -22,6 +24,11 @@ public:
     // Computes the flux of every frame up to frame trunc((position + count) / hop); does
     // nothing while position + count lies beyond the samples written.
     void update(double position, int count);
+    // Keeps the analysis up with the input while nobody asks about it: computes the frames
+    // before frame trunc(position / hop) whose samples are all written, and no other. They
+    // are the frames update would compute later, in the same order, so asking later gives
+    // the same answers, without the whole backlog landing on one call.
+    void advance(double position);
     // Largest flux of the held, done frames trunc(start / hop) .. trunc((start + count) /
     // hop) - 1; *peakPosition gets that frame's centre, or start when none is above 0.
     float peakInRange(double start, int count, double* peakPosition);
@@ -32,14 +39,18 @@ public:
     // Starts over with the ring's clock: no frame done, flux and peak-hold values 0.
     void reset();
 
-    int getFrames() const { return m_nFrames; }
+    std::int64_t getFrames() const { return m_nFrames; }
     int getFluxLength() const { return m_nFluxLength; }
     int getHop() const { return m_nHop; }
     // Flux of frame c while it is held (c in frames - flux length .. frames - 1).
-    float getFlux(int frame) const;
+    float getFlux(std::int64_t frame) const;
 
 private:
     void writeFlux(float value);
+    // Frames that start before the oldest sample held count as silence; skips them at once.
+    void skipUnheldFrames(double oldest);
+    // Computes frames up to target; each one's flux, or 0 when its samples are not all in.
+    void computeFrames(double target, double total);
     float blockFlux();
     float channelFlux(int channel, float* mag);
 
@@ -55,5 +66,7 @@ private:
     float* m_pFlux;
     int m_nFluxLength;
     int m_nFluxNext;
-    int m_nFrames;
+    // Frames done since the reset: 64-bit, as hosts run for weeks (at 352.8 kHz an int
+    // would overflow after four and a half days).
+    std::int64_t m_nFrames;
 };

@@ -146,6 +146,10 @@ void Quarvel::updateRatio(float totalCents, float formantCents) {
 }
 
 int Quarvel::process(float** out, int offset, int n) {
+    // The onset analysis serves only the stretch path, which may be asked for at any
+    // moment: it follows the input on either path.
+    const bool playingStretch = m_bModeChanged ? !m_bStretchMode : m_bStretchMode;
+    m_stretcher.followInput(playingStretch ? m_stretcher.getReadPos() : m_dAnalysisPos);
     int sum = 0;
     int idle = 0;
     while (sum < n) {

@@ -34,6 +34,8 @@ TimeStretcher::TimeStretcher(PitchDetector* detector, double sampleRate, float f
       m_pCorrelator(nullptr),
       m_fOnsetThreshold(10.0f),
       m_fConfidence(0.0f),
+      m_nPassOnset(0),
+      m_bPassOnsetKnown(false),
       m_nOutputLimit(kSegmentFrames),
       m_nJumps(0) {
     m_newSegment.init(m_nChannels, kSegmentFrames);
@@ -81,6 +83,7 @@ void TimeStretcher::init(double start, double end, float factor) {
     m_dOutputSinceAnchor = (end - start) * static_cast<double>(factor);
     m_fFactor = factor;
     m_fOnsetThreshold = 10.0f;
+    m_bPassOnsetKnown = false;
 }
 
 void TimeStretcher::setFactor(float factor) {
@@ -91,7 +94,10 @@ void TimeStretcher::setFactor(float factor) {
 
 void TimeStretcher::restartOnsets() { m_pOnset->reset(); }
 
+void TimeStretcher::followInput(double position) { m_pOnset->advance(position); }
+
 bool TimeStretcher::onsetGate(double position, int count, float* strength, double* peakPos) {
+    m_bPassOnsetKnown = false;
     m_pOnset->update(position, count);
     double p = position;
     const float v = m_pOnset->peakInRange(position, count, &p);
@@ -159,7 +165,11 @@ int TimeStretcher::produce(float** out, int* n) {
     int got = 0;
     if (passThrough) {
         m_pOnset->update(m_dGuardPos, c);
-        const int k = m_pOnset->lastOnset(m_dGuardPos);
+        if (!m_bPassOnsetKnown) {
+            m_nPassOnset = m_pOnset->lastOnset(m_dGuardPos);
+            m_bPassOnsetKnown = true;
+        }
+        const int k = m_nPassOnset;
         got = readLimited(m_dReadPos, out, c + k);
         m_dReadPos += got;
     } else {

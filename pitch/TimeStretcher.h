@@ -33,6 +33,10 @@ public:
     void setOutputLimit(int frames) { m_nOutputLimit = frames < 1 ? 1 : frames; }
     // Restarts the onset analysis together with the history's clock.
     void restartOnsets();
+    // Keeps the onset analysis up with the input to position while the stretcher is not
+    // asking about it (the other path plays, or every step passes the input through), so
+    // that the first question afterwards does not analyse the whole backlog at once.
+    void followInput(double position);
 
     int segmentLength(float quality) const;
     bool onsetGate(double position, int count, float* strength, double* peakPos);
@@ -48,6 +52,7 @@ public:
     float getConfidence() const { return m_fConfidence; }
     int getJumps() const { return m_nJumps; }
     KCorrFFT* getCorrelator() const { return m_pCorrelator; }
+    const OnsetDetector* getOnsetDetector() const { return m_pOnset; }
     CrossfadeSplicer* getSplicer() const { return m_pSplicer; }
 
 private:
@@ -70,6 +75,11 @@ private:
     KCorrFFT* m_pCorrelator;
     float m_fOnsetThreshold;
     float m_fConfidence;
+    // The distance to the last onset after the guard position, as the first pass-through
+    // from that position measured it: passing through again from the same position, with
+    // no onset analysis asked for in between, gives the same answer.
+    int m_nPassOnset;
+    bool m_bPassOnsetKnown;
     int m_nOutputLimit;
     int m_nJumps;  // jumps spliced since construction (for inspection)
 };

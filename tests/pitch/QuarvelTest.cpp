@@ -1,5 +1,6 @@
 #include "pitch/Quarvel.h"
 
+#include "pitch/OnsetDetector.h"
 #include "pitch/PitchDetector.h"
 #include "tests/pitch/SyntheticSignals.h"
 
@@ -81,5 +82,34 @@ TEST(QuarvelTest, LimitCasesEndWithFiniteOutput) {
         }
         // The stretch path starts late once enough input is there; it is not silent for good.
         EXPECT_GT(energy, 0.0) << c.rate << " Hz, " << c.total;
+    }
+}
+
+// The onset analysis serves the stretch path only, but keeps up with the input on either
+// path: a change of path, or a pitch leaving 0 after a long pass-through, finds no backlog
+// of frames to analyse in one block.
+TEST(QuarvelTest, TheOnsetAnalysisKeepsUpOnEitherPath) {
+    struct Case {
+        const char* name;
+        float total, formant;
+    } cases[] = {{"grain path", 700.0f, 0.0f}, {"stretch path at pitch 0", 0.0f, 0.0f}, {"stretch path", 700.0f, 700.0f}};
+    for (const Case& c : cases) {
+        PitchDetector d(2, 44100.0, 1.0f, 88200);
+        Quarvel q(&d, 44100.0);
+        q.updateRatio(c.total, c.formant);
+        const auto x = synth::vowel(130.0, 44100.0, 44100 * 4);
+        std::vector<float> l(x), r(x), ol(512), orr(512);
+        for (std::size_t p = 0; p + 512 <= x.size(); p += 512) {
+            float* in[2] = {l.data() + p, r.data() + p};
+            float* o[2] = {ol.data(), orr.data()};
+            d.write(in, 0, 512);
+            q.process(o, 0, 512);
+        }
+        const OnsetDetector* onsets = q.getStretcher().getOnsetDetector();
+        const double done = static_cast<double>(onsets->getFrames()) * onsets->getHop();
+        const double playing = q.isStretchMode() ? q.getStretcher().getReadPos() : q.getAnalysisPos();
+        // Followed at the start of each call: at most a block and a grain behind.
+        EXPECT_GT(done, playing - 2048.0) << c.name;
+        EXPECT_LT(done, d.getTotalWritten()) << c.name;
     }
 }
