@@ -202,7 +202,10 @@ int PitchEstimator::estimate(const float* frame) {
 
     Candidates cand = findCandidates(localSearchCentre(), minLag);
 
-    if (cand.r0 / m_fPrevEnergy > 3.0f) cand.local = 0;  // sudden rise: forget the history
+    // A sudden rise in energy: forget the history. After silence any energy is a rise; the
+    // quotient is not formed there (a host may run with division traps unmasked).
+    const bool rise = m_fPrevEnergy != 0.0f ? cand.r0 / m_fPrevEnergy > 3.0f : cand.r0 > 0.0f;
+    if (rise) cand.local = 0;
     m_fPrevEnergy = cand.r0;
 
     if (!m_bFlatten) {

@@ -1,6 +1,7 @@
 #include "pitch/PitchEstimator.h"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <string>
@@ -277,3 +278,22 @@ TEST(PitchEstimator, TinyFramesStayWithinTheirBuffers) {
 }
 
 }  // namespace
+
+// Some hosts run with floating-point traps unmasked. The estimator forms no quotient by a
+// zero energy: after silence, energy that appears counts as a rise (the answer the
+// quotient gave as infinity), and silence after silence is no rise.
+TEST(PitchEstimator, SilenceFormsNoQuotientByZero) {
+    const std::vector<float> silence(kFrame, 0.0f);
+    const std::vector<float> mixed = twoSines(1.0, 100.0, 0.3, 200.0);
+    const unsigned int saved = _mm_getcsr();
+    // Division by zero and invalid operations trap while the estimator runs.
+    _mm_setcsr(saved & ~static_cast<unsigned int>(_MM_MASK_DIV_ZERO | _MM_MASK_INVALID));
+    PitchEstimator estimator(kRate, kFrame);
+    const int first = estimator.estimate(silence.data());
+    const int second = estimator.estimate(silence.data());
+    const int risen = estimator.estimate(mixed.data());
+    _mm_setcsr(saved);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, 0);
+    EXPECT_EQ(risen, 200);  // the local candidate was dropped: a rise
+}
