@@ -203,10 +203,6 @@ void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, i
         int rest = 33;
         if (!silent) {
             interpolate(m_ppHistory, kMargin, dst, dstOffset, count, &rest);
-            if (m_bFirstBlock) {
-                m_bFirstBlock = false;
-                correctFirstBlock(dst, dstOffset);
-            }
             if (rest < 0) {
                 // The read position lies beyond this block (a ratio above 33): keep the
                 // whole frames still to skip in the phase.
@@ -217,6 +213,15 @@ void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, i
         if (rest > count) rest = count;
         m_nFill = rest + kMargin;
         copyChannels(m_nChannels, m_ppHistory, count - rest, m_ppHistory, 0, rest + kMargin);
+    }
+    // The first call after a reset is corrected once it is complete: the interpolation
+    // runs to the count asked for, so that it ends, as every call does, with exactly the
+    // 65 frames in the history that the next call expects. Correcting the output index in
+    // the middle of the call made it end a frame early or late, and the next call then
+    // started a frame off: a click in a continuous signal.
+    if (!silent && m_bFirstBlock) {
+        m_bFirstBlock = false;
+        correctFirstBlock(dst, dstOffset);
     }
     m_nFill = kKeep;
     *nOut = silent ? 0 : m_nOutIndex;

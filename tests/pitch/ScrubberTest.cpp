@@ -108,6 +108,36 @@ TEST(ScrubberTest, CallSizesDoNotChangeTheStream) {
     }
 }
 
+// After a reset the first call's output is corrected to the margin; the calls after it
+// go on seamlessly at any ratio: a sine comes out without a step larger than its own.
+TEST(ScrubberTest, TheStreamGoesOnSeamlesslyAfterTheFirstCall) {
+    const double amplitude = 0.5, omega = 2.0 * 3.141592653589793 * 220.0 / 44100.0;
+    for (double ratio : {0.5, 0.89, 1.12, 1.2, 2.0}) {
+        for (int size : {1000, 300, 2500}) {
+            Scrubber s(1, 0.0f, nullptr, 0);
+            const int total = 8 * size;
+            Rows in(1, total), out(1, 3 * total);
+            for (int i = 0; i < total; ++i)
+                in.data[0][static_cast<std::size_t>(i)] = static_cast<float>(amplitude * std::sin(omega * i));
+            int written = 0;
+            for (int done = 0; done < total; done += size) {
+                int m = static_cast<int>(size / ratio);
+                float* src = in.ptrs[0] + done;
+                float* dst = out.ptrs[0] + written;
+                s.process(&src, 0, &dst, 0, size, &m);
+                written += m;
+            }
+            // The sine at the output rate steps by at most amplitude x omega x ratio.
+            const double own = amplitude * omega * ratio;
+            double largest = 0.0;
+            for (int i = 64; i < written; ++i)
+                largest = std::max(largest, std::fabs(static_cast<double>(out.data[0][static_cast<std::size_t>(i)]) -
+                                                      static_cast<double>(out.data[0][static_cast<std::size_t>(i - 1)])));
+            EXPECT_LT(largest, 1.1 * own) << "ratio " << ratio << ", calls of " << size;
+        }
+    }
+}
+
 TEST(ScrubberTest, NegativeCountsPlayTheBlockBackwards) {
     const int n = 800;
     Rows in(1, n), reversed(1, n), a(1, n + 64), b(1, n + 64);
