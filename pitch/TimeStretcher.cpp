@@ -141,6 +141,18 @@ int TimeStretcher::readLimited(double position, float** out, int n) {
     return got;
 }
 
+int TimeStretcher::passThroughStep(float** out) {
+    const int c = m_nTemplateLength;
+    m_pOnset->update(m_dGuardPos, c);
+    if (!m_bPassOnsetKnown) {
+        m_nPassOnset = m_pOnset->lastOnset(m_dGuardPos);
+        m_bPassOnsetKnown = true;
+    }
+    const int got = readLimited(m_dReadPos, out, c + m_nPassOnset);
+    m_dReadPos += got;
+    return got;
+}
+
 int TimeStretcher::produce(float** out, int* n) {
     const int s = segmentLength(m_fQuality);
     const int c = m_nTemplateLength;
@@ -164,14 +176,7 @@ int TimeStretcher::produce(float** out, int* n) {
 
     int got = 0;
     if (passThrough) {
-        m_pOnset->update(m_dGuardPos, c);
-        if (!m_bPassOnsetKnown) {
-            m_nPassOnset = m_pOnset->lastOnset(m_dGuardPos);
-            m_bPassOnsetKnown = true;
-        }
-        const int k = m_nPassOnset;
-        got = readLimited(m_dReadPos, out, c + k);
-        m_dReadPos += got;
+        got = passThroughStep(out);
     } else {
         float v = 0.0f;
         double p = m_dReadPos;
@@ -189,6 +194,11 @@ int TimeStretcher::produce(float** out, int* n) {
             got = readLimited(m_dReadPos, out, len);
             m_dGuardPos = m_dReadPos + got;
             m_dReadPos = m_dGuardPos;
+            // An onset less than a frame ahead leaves nothing to copy up to it: the step
+            // passes the input through from it at once. A step without output would make
+            // the shifter start the stretcher over at its synthesis position, a jump
+            // without a crossfade.
+            if (got == 0) got = passThroughStep(out);
         } else if (e <= m_dReadPos && m_dReadPos - e < s) {
             got = readLimited(m_dReadPos, out, c);
             m_dReadPos += got;

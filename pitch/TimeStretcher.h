@@ -57,6 +57,9 @@ public:
 
 private:
     int readLimited(double position, float** out, int n);
+    // Passes template length + distance to the last onset frames through from the read
+    // position (which equals the guard position, or the factor is 1); returns the count.
+    int passThroughStep(float** out);
 
     int m_nChannels;
     double m_dSampleRate;

@@ -115,3 +115,18 @@ TEST(SettingsChangeTest, ChangesOnOnePathNeitherDropOutNorClick) {
         EXPECT_LE(f.largestStep, 0.1) << where;
     }
 }
+
+// Pairs of factory programs on different paths: the change crossfades linearly from one
+// path to the other, and a linear fade of two sines adds no step of its own.
+TEST(SettingsChangeTest, ChangesOfPathAddNoStep) {
+    std::printf("\n%-18s %-18s %9s %9s\n", "from", "to", "step", "own");
+    for (const Program& a : kPrograms) {
+        for (const Program& b : kPrograms) {
+            if (stretchPath(a) == stretchPath(b)) continue;
+            const ChangeFigures f = measureChange(44100, 1, a, b);
+            const double own = std::max(measureChange(44100, 1, a, a).largestStep, measureChange(44100, 1, b, b).largestStep);
+            std::printf("%-18s %-18s %9.3f %9.3f\n", a.name, b.name, f.largestStep, own);
+            EXPECT_LE(f.largestStep, std::max(0.1, 1.1 * own)) << a.name << " -> " << b.name;
+        }
+    }
+}
