@@ -7,8 +7,13 @@
 
 namespace {
 
-// The output buffer must hold the 7000 prefill frames and a refill at any rate.
+// The output buffer must hold the prefill and a refill at any rate.
 const int kMinBufferFrames = 16384;
+// Frames of silence that stand ready after a reset: the input the paths may read ahead of
+// the output. 7000 up to 96 kHz; above, the same time (72.9 ms), since the stretch path's
+// template, search range and onset copies grow with the rate and starve on fewer frames.
+const int kPrefillFrames = 7000;
+const double kPrefillFullRate = 96000.0;
 const int kFirstRefillDelay = 256;
 // Refills in a row that may yield nothing before the rest of a request is made silent.
 const int kIdleRefills = 2;
@@ -28,11 +33,16 @@ float usableCents(float cents) {
 
 int maxOf(int a, int b) { return a > b ? a : b; }
 
+int prefillFor(double sampleRate) {
+    if (!(sampleRate > kPrefillFullRate)) return kPrefillFrames;
+    return static_cast<int>(sampleRate * (kPrefillFrames / kPrefillFullRate));
+}
+
 }  // namespace
 
 Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
     : m_nSampleRate(static_cast<int>(usableRate(sampleRate))),
-      m_nPrefill(7000),
+      m_nPrefill(prefillFor(usableRate(sampleRate))),
       m_fTotalCents(0.0f),
       m_fFormantCents(0.0f),
       m_fFadingTotalCents(0.0f),
@@ -265,7 +275,13 @@ void Quarvel::changeToStretch(float f) {
 
 void Quarvel::changeToFormant(float /*f*/) {
     // The old path goes on as it ran: stretched and resampled by the stretcher's factor.
-    const int s = renderStretchFrames(m_nCrossfadeLength, 0, m_stretcher.getFactor());
+    // Its first-refill delay, when still due (no stretch refill since the reset), goes in
+    // front of it: without it the fade would let the input out 256 frames before the
+    // latency.
+    const int lead = m_bDelayFirstBlock ? kFirstRefillDelay : 0;
+    m_bDelayFirstBlock = false;
+    clearChannels(m_nChannels, m_output.getRows(), 0, lead);
+    const int s = lead + renderStretchFrames(m_nCrossfadeLength, lead, m_stretcher.getFactor());
     const int fade = s < m_nCrossfadeLength ? s : m_nCrossfadeLength;
     copyChannels(m_nChannels, m_output.getRows(), 0, m_crossfade.getRows(), 0, fade);
     m_splice.reset();

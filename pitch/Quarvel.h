@@ -8,8 +8,10 @@
 //    and spaced by the ratio of pitch to formant shift, then a resampler that applies the
 //    formant shift.
 // A change of path is crossfaded over 40 ms. Output is made in refills of varying size and
-// handed out in the sizes asked for. The latency is 7288 frames at every rate. Everything
-// is allocated at construction; process and updateRatio allocate nothing.
+// handed out in the sizes asked for. The latency is 7288 frames up to 96 kHz (7000 frames
+// of prefill, 256 of first-refill delay, the resampler's 32); above, the prefill keeps its
+// 72.9 ms, so that the stretch path has the input it reads ahead. Everything is allocated
+// at construction; process and updateRatio allocate nothing.
 
 #include "pitch/Scrubber.h"
 #include "pitch/SpliceBuffer.h"

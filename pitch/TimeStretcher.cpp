@@ -15,6 +15,18 @@ int scaled(double sampleRate, double framesAt44k) {
 
 const double kSegmentTable[11] = {1900, 1300, 1160, 960, 880, 800, 780, 720, 700, 650, 600};
 
+// The onset threshold: its value after init, its decay per step without an onset, and the
+// bounds and scale of the value an onset ahead of the read position sets.
+const float kInitialOnsetThreshold = 10.0f;
+const float kOnsetThresholdDecay = 0.88f;
+const float kMinOnsetThreshold = 18.0f;
+const float kMaxOnsetThreshold = 280.0f;
+const double kOnsetThresholdScale = 0.0625;
+// Weight of a new correlation peak in the smoothed confidence.
+const double kConfidenceWeight = 0.2;
+// Refined periods from this many frames on fade a jump over one period.
+const int kShortestFadePeriod = 100;
+
 }  // namespace
 
 TimeStretcher::TimeStretcher(PitchDetector* detector, double sampleRate, float factor,
@@ -32,7 +44,7 @@ TimeStretcher::TimeStretcher(PitchDetector* detector, double sampleRate, float f
       m_pOnset(nullptr),
       m_pSplicer(nullptr),
       m_pCorrelator(nullptr),
-      m_fOnsetThreshold(10.0f),
+      m_fOnsetThreshold(kInitialOnsetThreshold),
       m_fConfidence(0.0f),
       m_nPassOnset(0),
       m_bPassOnsetKnown(false),
@@ -82,7 +94,7 @@ void TimeStretcher::init(double start, double end, float factor) {
     m_dAnchorPos = start;
     m_dOutputSinceAnchor = (end - start) * static_cast<double>(factor);
     m_fFactor = factor;
-    m_fOnsetThreshold = 10.0f;
+    m_fOnsetThreshold = kInitialOnsetThreshold;
     m_bPassOnsetKnown = false;
 }
 
@@ -102,7 +114,7 @@ bool TimeStretcher::onsetGate(double position, int count, float* strength, doubl
     double p = position;
     const float v = m_pOnset->peakInRange(position, count, &p);
     const bool hit = v > m_fOnsetThreshold;
-    if (!hit) m_fOnsetThreshold *= 0.88f;
+    if (!hit) m_fOnsetThreshold *= kOnsetThresholdDecay;
     if (strength) *strength = v;
     if (peakPos) *peakPos = p;
     return hit;
@@ -154,94 +166,131 @@ int TimeStretcher::passThroughStep(float** out) {
 }
 
 int TimeStretcher::produce(float** out, int* n) {
-    const int s = segmentLength(m_fQuality);
-    const int c = m_nTemplateLength;
+    const int segment = segmentLength(m_fQuality);
+    const int templ = m_nTemplateLength;
     *n = 0;
-    const double F = static_cast<double>(m_fFactor);
-    const double d = m_dAnchorPos + (m_dOutputSinceAnchor + c) / F - c;
-    double e = d - (s / 2);
-    if (e < m_dGuardPos) e = m_dGuardPos;
+    const double factor = static_cast<double>(m_fFactor);
+    // Reading a template from the ideal position ends where the clock will stand after a
+    // template's worth more output.
+    const double ideal = m_dAnchorPos + (m_dOutputSinceAnchor + templ) / factor - templ;
     const double total = m_pDetector->getTotalWritten();
-    double g = total - m_pDetector->m_nLength;
-    if (g < 0.0) g = 0.0;
-    if (e < g) e = g;
-    if (g > m_dReadPos) m_dReadPos = g;
-    // A factor that is not a usable number leaves d undefined: nothing can be produced.
-    if (!(d == d) || !(F > 0.0)) return 0;
-    if (m_dReadPos + c > total) return 0;
+    double oldest = total - m_pDetector->m_nLength;
+    if (oldest < 0.0) oldest = 0.0;
+    // The search range for a jump: around the ideal position, after the guard, held.
+    double freeStart = ideal - (segment / 2);
+    if (freeStart < oldest) freeStart = oldest;
+    const double searchStart = freeStart < m_dGuardPos ? (m_dGuardPos < oldest ? oldest : m_dGuardPos) : freeStart;
+    if (oldest > m_dReadPos) m_dReadPos = oldest;
+    // A factor that is not a usable number leaves the ideal position undefined.
+    if (std::isnan(ideal) || !(factor > 0.0)) return 0;
+    if (m_dReadPos + templ > total) return 0;
     // A pass-through step reads only what follows the read position; the search range
-    // beyond e matters to the steps that may jump.
+    // matters to the steps that may jump.
     const bool passThrough = (m_fFactor == 1.0f || m_dGuardPos == m_dReadPos);
-    if (!passThrough && e + s + c > total) return 0;
+    if (!passThrough && searchStart + segment + templ > total) return 0;
 
     int got = 0;
-    if (passThrough) {
+    if (m_fFactor != 1.0f && isCornered(total, freeStart)) {
+        got = jumpStep(out, ideal, freeStart, total);
+    } else if (passThrough) {
         got = passThroughStep(out);
     } else {
-        float v = 0.0f;
-        double p = m_dReadPos;
-        if (onsetGate(m_dReadPos, c, &v, &p)) {
-            int len = c;
-            if (p > m_dReadPos) {
-                len = static_cast<int>(p - m_dReadPos);
-                float threshold = static_cast<float>(
-                    std::fabs(d - (e + len)) * static_cast<double>(sqrtf(m_fQuality + 6.0f)) *
-                    0.0625);
-                if (!(threshold >= 18.0f)) threshold = 18.0f;
-                if (threshold > 280.0f) threshold = 280.0f;
-                m_fOnsetThreshold = threshold;
-            }
-            got = readLimited(m_dReadPos, out, len);
-            m_dGuardPos = m_dReadPos + got;
-            m_dReadPos = m_dGuardPos;
-            // An onset less than a frame ahead leaves nothing to copy up to it: the step
-            // passes the input through from it at once. A step without output would make
-            // the shifter start the stretcher over at its synthesis position, a jump
-            // without a crossfade.
-            if (got == 0) got = passThroughStep(out);
-        } else if (e <= m_dReadPos && m_dReadPos - e < s) {
-            got = readLimited(m_dReadPos, out, c);
-            m_dReadPos += got;
-        } else {
-            m_pCorrelator->computeFromRing(m_pDetector, m_dReadPos, e);
-            const int lag = chooseCandidate(static_cast<int>(d - e));
-            double w = e + lag;
-            if (w > total) w = total;
-            const int r = static_cast<int>(m_pCorrelator->refineLag());
-            float peak = m_pCorrelator->getNormalizedPeak();
-            if (!(peak >= 0.0f && peak < 1e30f)) peak = 0.0f;
-            m_fConfidence = static_cast<float>(static_cast<double>(peak) * 0.2 + static_cast<double>(m_fConfidence) * 0.8);
-            int fade;
-            if (r >= 100) {
-                fade = r < c ? r : c;
-            } else {
-                fade = static_cast<int>(static_cast<float>(c) * m_fConfidence);
-                if (fade > c) fade = c;
-            }
-            if (w == m_dReadPos) {
-                got = readLimited(m_dReadPos, out, c);
-                m_dReadPos = w + got;
-            } else {
-                int limit = c < m_nOutputLimit ? c : m_nOutputLimit;
-                if (limit > kSegmentFrames) limit = kSegmentFrames;
-                int g1 = 0;
-                int g2 = 0;
-                m_pDetector->read(w, m_newSegment.getRows(), 0, limit, &g1);
-                m_pDetector->read(m_dReadPos, m_oldSegment.getRows(), 0, limit, &g2);
-                if (fade > g1) fade = g1;
-                if (fade > g2) fade = g2;
-                if (fade < 0) fade = 0;
-                m_pSplicer->m_nHeadLength = 0;
-                m_pSplicer->m_nFadeLength = fade;
-                m_pSplicer->splice(m_newSegment.getRows(), 0, m_oldSegment.getRows(), 0, out, 0,
-                                   g2);
-                got = g2;
-                m_dReadPos = w + g2;
-                ++m_nJumps;
-            }
-        }
+        float strength = 0.0f;
+        double onsetPos = m_dReadPos;
+        if (onsetGate(m_dReadPos, templ, &strength, &onsetPos))
+            got = copyUpToOnset(out, onsetPos, ideal, searchStart);
+        else if (searchStart <= m_dReadPos && m_dReadPos - searchStart < segment)
+            got = continueStep(out);
+        else
+            got = jumpStep(out, ideal, searchStart, total);
     }
     *n = got;
     m_dOutputSinceAnchor += got;
     return 0;
+}
+
+bool TimeStretcher::isCornered(double total, double freeStart) const {
+    // Onsets one after the other keep the guard up with the read position, so no jump may
+    // go back, and the read position runs ahead of the clock until the input runs out
+    // under it; the shifter would then start over without a crossfade. With less than two
+    // templates of input ahead, and a jump back to the clock possible, the step goes back
+    // over the guard instead.
+    const int segment = segmentLength(m_fQuality);
+    return m_dReadPos + 2.0 * m_nTemplateLength > total && freeStart <= m_dReadPos - segment;
+}
+
+int TimeStretcher::continueStep(float** out) {
+    const int got = readLimited(m_dReadPos, out, m_nTemplateLength);
+    m_dReadPos += got;
+    return got;
+}
+
+int TimeStretcher::copyUpToOnset(float** out, double onsetPos, double ideal, double searchStart) {
+    int len = m_nTemplateLength;
+    if (onsetPos > m_dReadPos) {
+        len = static_cast<int>(onsetPos - m_dReadPos);
+        // The further the onset lies from where the clock wants the input, the stronger
+        // the next onset must be to hold the stretcher again.
+        float threshold = static_cast<float>(std::fabs(ideal - (searchStart + len)) *
+                                             static_cast<double>(sqrtf(m_fQuality + 6.0f)) * kOnsetThresholdScale);
+        if (!(threshold >= kMinOnsetThreshold)) threshold = kMinOnsetThreshold;
+        if (threshold > kMaxOnsetThreshold) threshold = kMaxOnsetThreshold;
+        m_fOnsetThreshold = threshold;
+    }
+    int got = readLimited(m_dReadPos, out, len);
+    m_dGuardPos = m_dReadPos + got;
+    m_dReadPos = m_dGuardPos;
+    // An onset less than a frame ahead leaves nothing to copy up to it: the step passes
+    // the input through from it at once. A step without output would make the shifter
+    // start the stretcher over at its synthesis position, a jump without a crossfade.
+    if (got == 0) got = passThroughStep(out);
+    return got;
+}
+
+int TimeStretcher::jumpFade(int period) const {
+    const int templ = m_nTemplateLength;
+    // A period long enough fades over one period (the refined lag is 4000 when none is
+    // found, so the fade is then the template); shorter periods fade over a share of the
+    // template that grows with the confidence in the match.
+    if (period >= kShortestFadePeriod) return period < templ ? period : templ;
+    const int fade = static_cast<int>(static_cast<float>(templ) * m_fConfidence);
+    return fade > templ ? templ : fade;
+}
+
+int TimeStretcher::jumpStep(float** out, double ideal, double searchStart, double total) {
+    const int templ = m_nTemplateLength;
+    m_pCorrelator->computeFromRing(m_pDetector, m_dReadPos, searchStart);
+    const int lag = chooseCandidate(static_cast<int>(ideal - searchStart));
+    double target = searchStart + lag;
+    if (target > total) target = total;
+    const int period = static_cast<int>(m_pCorrelator->refineLag());
+    float peak = m_pCorrelator->getNormalizedPeak();
+    if (!(peak >= 0.0f && peak < 1e30f)) peak = 0.0f;
+    m_fConfidence = static_cast<float>(static_cast<double>(peak) * kConfidenceWeight +
+                                       static_cast<double>(m_fConfidence) * (1.0 - kConfidenceWeight));
+    int fade = jumpFade(period);
+    if (target == m_dReadPos) {
+        const int got = readLimited(m_dReadPos, out, templ);
+        m_dReadPos = target + got;
+        return got;
+    }
+    int limit = templ < m_nOutputLimit ? templ : m_nOutputLimit;
+    if (limit > kSegmentFrames) limit = kSegmentFrames;
+    int atTarget = 0;
+    int continuation = 0;
+    m_pDetector->read(target, m_newSegment.getRows(), 0, limit, &atTarget);
+    m_pDetector->read(m_dReadPos, m_oldSegment.getRows(), 0, limit, &continuation);
+    if (fade > atTarget) fade = atTarget;
+    if (fade > continuation) fade = continuation;
+    if (fade < 0) fade = 0;
+    // The output starts on the natural continuation and crossfades into the input at the
+    // target.
+    m_pSplicer->m_nHeadLength = 0;
+    m_pSplicer->m_nFadeLength = fade;
+    m_pSplicer->splice(m_newSegment.getRows(), 0, m_oldSegment.getRows(), 0, out, 0, continuation);
+    m_dReadPos = target + continuation;
+    // A jump back over the guard (out of a corner) moves the guard with it.
+    if (m_dGuardPos > target) m_dGuardPos = target;
+    ++m_nJumps;
+    return continuation;
 }

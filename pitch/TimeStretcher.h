@@ -57,9 +57,18 @@ public:
 
 private:
     int readLimited(double position, float** out, int n);
-    // Passes template length + distance to the last onset frames through from the read
-    // position (which equals the guard position, or the factor is 1); returns the count.
+    // The kinds of step produce takes; each returns the frames it wrote to out.
+    // Template length + distance to the last onset frames, unchanged from the read
+    // position (which equals the guard position, or the factor is 1).
     int passThroughStep(float** out);
+    // The input up to an onset ahead (the guard moves there).
+    int copyUpToOnset(float** out, double onsetPos, double ideal, double searchStart);
+    // A template of the natural continuation.
+    int continueStep(float** out);
+    // A jump to the best match near the ideal position, crossfaded from the continuation.
+    int jumpStep(float** out, double ideal, double searchStart, double total);
+    int jumpFade(int period) const;
+    bool isCornered(double total, double freeStart) const;
 
     int m_nChannels;
     double m_dSampleRate;

@@ -40,15 +40,21 @@ TEST(QuarvelTest, ChoosesThePathByTheTwoShifts) {
     }
 }
 
+// After a reset the prefill stands ready: 7000 frames up to 96 kHz, 72.9 ms above, and
+// the latency is the prefill, the first refill's 256 and the resampler's 32.
 TEST(QuarvelTest, StartsWithThePrefillAndReportsTheLatency) {
-    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
-        PitchDetector d(1, rate, 1.0f, static_cast<int>(2 * rate));
-        Quarvel q(&d, rate);
-        EXPECT_EQ(q.getLatency(), 7288);
-        EXPECT_EQ(q.getCrossfadeLength(), static_cast<int>(rate / 25.0));
+    struct Case {
+        double rate;
+        int prefill;
+    } cases[] = {{44100.0, 7000}, {48000.0, 7000}, {96000.0, 7000}, {192000.0, 14000}, {352800.0, 25725}};
+    for (const Case& c : cases) {
+        PitchDetector d(1, c.rate, 1.0f, static_cast<int>(2 * c.rate));
+        Quarvel q(&d, c.rate);
+        EXPECT_EQ(q.getLatency(), c.prefill + 288);
+        EXPECT_EQ(q.getCrossfadeLength(), static_cast<int>(c.rate / 25.0));
         q.updateRatio(500.0f, 0.0f);
-        const auto out = drive(d, q, synth::sawtooth(200.0, rate, 12000, 0.9), 700);
-        for (int i = 0; i < 7000; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i)], 0.0f) << rate << " " << i;
+        const auto out = drive(d, q, synth::sawtooth(200.0, c.rate, c.prefill + 5000, 0.9), 700);
+        for (int i = 0; i < c.prefill; ++i) ASSERT_EQ(out[static_cast<std::size_t>(i)], 0.0f) << c.rate << " " << i;
         float* none[1] = {nullptr};
         EXPECT_EQ(q.process(none, 0, 0), 0);  // nothing to write, nothing touched
     }

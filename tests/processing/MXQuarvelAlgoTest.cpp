@@ -75,27 +75,36 @@ TEST(MXQuarvelAlgoTest, PreservationSwitchesOnStrictlyAboveOneHalf) {
     }
 }
 
-TEST(MXQuarvelAlgoTest, ReportsTheSameLatencyAtEveryRate) {
-    for (int rate : {0, 1, 8000, 22050, 44100, 48000, 96000, 192000, 384000}) {
-        MXQuarvelAlgo algo(2, rate, 2, 256);
-        EXPECT_EQ(algo.getLatency(), 7288) << rate;
+// 7288 frames up to 96 kHz; above, the prefill keeps its 72.9 ms. Rates beyond the
+// engine's bounds are served as the nearest bound.
+TEST(MXQuarvelAlgoTest, ReportsTheLatencyOfItsEngineRate) {
+    struct Case {
+        int rate, latency;
+    } cases[] = {{0, 7288},       {1, 7288},       {8000, 7288},     {22050, 7288},    {44100, 7288},
+                 {48000, 7288},   {96000, 7288},   {96001, 7288},    {120000, 9038},   {192000, 14288},
+                 {352800, 26013}, {384000, 26013}};
+    for (const Case& c : cases) {
+        MXQuarvelAlgo algo(2, c.rate, 2, 256);
+        EXPECT_EQ(algo.getLatency(), c.latency) << c.rate;
         EXPECT_GE(algo.getEngineRate(), MXQuarvelAlgo::kMinEngineRate);
         EXPECT_LE(algo.getEngineRate(), MXQuarvelAlgo::kMaxEngineRate);
     }
 }
 
-// At pitch 0 the output is the input delayed by the reported latency, measured on a burst a
-// second into the stream, whether or not the host resumes between the parameter pushes.
+// At pitch 0 the output is the input delayed by the reported latency, at every rate a host
+// may choose, measured on a burst a second into the stream, whether or not the host
+// resumes between the parameter pushes.
 TEST(MXQuarvelAlgoTest, DelaysByTheReportedLatencyAtPitchZero) {
-    for (int rate : {44100, 48000, 96000, 192000}) {
+    for (int rate : {8000, 11025, 22050, 32000, 44100, 48000, 88200, 96000, 120000, 176400, 192000, 250000, 352800}) {
+        const int latency = MXQuarvelAlgo(1, rate, 1, 512).getLatency();
         for (bool withResume : {false, true}) {
             const int burst = 2000;
-            const int total = rate + burst + 8700;
+            const int total = rate + burst + latency + 1500;
             const auto input = render::mono(burstStream(total, rate, burst, 7u));
             const auto output = render::renderStream(input, rate, {0.0f, 0.0f, 1.0f}, 512, withResume);
             double strength = 0.0;
-            const int delay = measure::delayByCorrelation(input[0], output[0], rate, burst, 6000, 8600, &strength);
-            EXPECT_EQ(delay, 7288) << rate << (withResume ? " with resume" : "");
+            const int delay = measure::delayByCorrelation(input[0], output[0], rate, burst, latency - 1000, latency + 1000, &strength);
+            EXPECT_EQ(delay, latency) << rate << (withResume ? " with resume" : "");
             EXPECT_GT(strength, 0.9) << rate;
         }
     }
