@@ -4,6 +4,9 @@
 // Each FFT benchmark alternates a batch of ours and a batch of FFTW's in every iteration,
 // so that both see the same machine load; "ratio" is our time over FFTW's (the target is
 // at most 1.5). FFTW's inverse is its bare c2r plan, without the 1/N that ours applies.
+// The second argument picks our kernel: 0 the one the product runs on this processor,
+// 1 the SSE2 kernel that every x86-64 processor runs; the label names the kernel, and
+// "table_bytes" is the memory one transform object holds (tables and scratch row).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -76,16 +79,23 @@ struct Batch {
     Batch& operator=(const Batch&) = delete;
 };
 
-void report(benchmark::State& state, const Batch& batch, double oursNs, double fftwNs) {
+FFTKernelKind kernelArgument(const benchmark::State& state) {
+    return state.range(1) == 0 ? FFTKernelKind::Best : FFTKernelKind::Sse2;
+}
+
+void report(benchmark::State& state, const Batch& batch, const RealFFT& fft, double oursNs,
+            double fftwNs) {
     const double transforms = static_cast<double>(state.iterations()) * batch.count;
     state.counters["quarvel_ns"] = oursNs / transforms;
     state.counters["fftw_ns"] = fftwNs / transforms;
     state.counters["ratio"] = oursNs / fftwNs;
+    state.counters["table_bytes"] = static_cast<double>(fft.tableBytes());
+    state.SetLabel(fft.kernelName());
 }
 
 void BM_FFTForwardVsFFTW(benchmark::State& state) {
     Batch batch(static_cast<int>(state.range(0)));
-    RealFFT fft(batch.n);
+    RealFFT fft(batch.n, kernelArgument(state));
     const std::vector<float> input = batch.ours[0];
     const size_t bytes = sizeof(float) * static_cast<size_t>(batch.n);
     double oursNs = 0.0, fftwNs = 0.0;
@@ -102,12 +112,12 @@ void BM_FFTForwardVsFFTW(benchmark::State& state) {
         fftwNs += nanoseconds(t1, t2);
         for (auto& x : batch.ours) std::memcpy(x.data(), input.data(), bytes);
     }
-    report(state, batch, oursNs, fftwNs);
+    report(state, batch, fft, oursNs, fftwNs);
 }
 
 void BM_FFTInverseVsFFTW(benchmark::State& state) {
     Batch batch(static_cast<int>(state.range(0)));
-    RealFFT fft(batch.n);
+    RealFFT fft(batch.n, kernelArgument(state));
     fft.forward(batch.ours[0].data());
     const std::vector<float> packed = batch.ours[0];
     fftwf_execute_dft_r2c(batch.forward, batch.real[0], batch.spectrum[0]);
@@ -134,13 +144,17 @@ void BM_FFTInverseVsFFTW(benchmark::State& state) {
         for (auto& x : batch.ours) std::memcpy(x.data(), packed.data(), bytes);
         for (auto* s : batch.spectrum) std::memcpy(s, spectrum.data(), spectrumBytes);
     }
-    report(state, batch, oursNs, fftwNs);
+    report(state, batch, fft, oursNs, fftwNs);
 }
 
 // The onset frame (128), the estimator's frames (512 to 8192 over the sample rates) and
 // the correlator's sizes (2048 to 8192).
-BENCHMARK(BM_FFTForwardVsFFTW)->Arg(128)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Arg(8192);
-BENCHMARK(BM_FFTInverseVsFFTW)->Arg(128)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Arg(8192);
+void fftSizes(benchmark::internal::Benchmark* b) {
+    for (int kernel : {0, 1})
+        for (int n : {128, 256, 512, 1024, 2048, 4096, 8192}) b->Args({n, kernel});
+}
+BENCHMARK(BM_FFTForwardVsFFTW)->Apply(fftSizes);
+BENCHMARK(BM_FFTInverseVsFFTW)->Apply(fftSizes);
 
 // One correlator search as the time stretcher makes it (mono analysis; template of
 // 1000 frames and search range of 800 frames at 44.1 kHz, scaled to the rate), from a
