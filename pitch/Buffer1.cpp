@@ -44,7 +44,14 @@ int Buffer1::write(float** in, int offset, int n) {
 }
 
 int Buffer1::read(double position, float** out, int outOffset, int n, int* got) {
+    return readChannels(m_nChannels, position, out, outOffset, n, got);
+}
+
+int Buffer1::readChannels(int channels, double position, float** out, int outOffset, int n,
+                          int* got) {
     *got = 0;
+    if (channels > m_nChannels) channels = m_nChannels;
+    if (channels < 0) channels = 0;
     // A position that is not a number holds nothing; this also keeps the index arithmetic
     // below defined.
     if (n <= 0 || position != position) return 0;
@@ -58,10 +65,10 @@ int Buffer1::read(double position, float** out, int outOffset, int n, int* got) 
     *got = count;
     if (first + count > m_nLength) {
         const int head = m_nLength - first;
-        copyChannels(m_nChannels, m_ppData, first, out, outOffset, head);
-        copyChannels(m_nChannels, m_ppData, 0, out, outOffset + head, count - head);
+        copyChannels(channels, m_ppData, first, out, outOffset, head);
+        copyChannels(channels, m_ppData, 0, out, outOffset + head, count - head);
     } else {
-        copyChannels(m_nChannels, m_ppData, first, out, outOffset, count);
+        copyChannels(channels, m_ppData, first, out, outOffset, count);
     }
     return 0;
 }

@@ -22,6 +22,9 @@ public:
     // Copies up to n frames per channel from absolute position on to out[c][outOffset..];
     // *got receives the number copied. Returns 0.
     int read(double position, float** out, int outOffset, int n, int* got);
+    // As read, for the first channels channels only (at most the ring's); out needs that
+    // many rows.
+    int readChannels(int channels, double position, float** out, int outOffset, int n, int* got);
 
     double getTotalWritten() const { return m_dTotalWritten; }
 

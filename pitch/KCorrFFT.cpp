@@ -27,9 +27,9 @@ KCorrFFT::KCorrFFT(int channels, int templateLength, int searchLength, int mono)
       m_fft4096(4096),
       m_fft8192(8192),
       m_pFFT(&m_fft2048) {
-    m_template.init(channels, kMaxFrames);
+    m_template.init(heldRows(), kMaxFrames);
     try {
-        m_search.init(channels, kMaxFrames);
+        m_search.init(heldRows(), kMaxFrames);
     } catch (...) {
         m_template.release();
         throw;
@@ -67,6 +67,11 @@ void KCorrFFT::chooseFFTSize() {
 }
 
 int KCorrFFT::analysedChannels() const { return m_bMono ? (m_nChannels > 0 ? 1 : 0) : m_nChannels; }
+
+// The stereo mix of mono analysis is formed in place from both channels' rows.
+int KCorrFFT::heldRows() const {
+    return (m_bMono && m_nChannels == 2) ? 2 : analysedChannels();
+}
 
 void KCorrFFT::findMinMax(const float* p, int count, float* minValue, int* argMin,
                           float* maxValue, int* argMax) {
@@ -123,17 +128,14 @@ void KCorrFFT::computeFromRing(Buffer1* history, double templatePosition,
     float** s = m_search.getRows();
     int gotS = 0;
     int gotT = 0;
-    history->read(searchPosition, s, 0, nS, &gotS);
-    history->read(templatePosition, t, 0, nT, &gotT);
+    history->readChannels(heldRows(), searchPosition, s, 0, nS, &gotS);
+    history->readChannels(heldRows(), templatePosition, t, 0, nT, &gotT);
     if (m_nChannels == 2 && m_bMono) {
         mixDownChannels(2, s, 0, s[0], gotS);
-        clearChannels(1, s, gotS, m_nFFTSize - gotS);
         mixDownChannels(2, t, 0, t[0], gotT);
-        clearChannels(1, t, gotT, m_nFFTSize - gotT);
-    } else {
-        clearChannels(m_nChannels, s, gotS, m_nFFTSize - gotS);
-        clearChannels(m_nChannels, t, gotT, m_nFFTSize - gotT);
     }
+    clearChannels(analysedChannels(), s, gotS, m_nFFTSize - gotS);
+    clearChannels(analysedChannels(), t, gotT, m_nFFTSize - gotT);
     correlate(m_nSearchLength);
 }
 
@@ -151,10 +153,11 @@ void KCorrFFT::compute(float** templ, int templateCount, float** search, int sea
         mixDownChannels(2, search, 0, s[0], sc);
         clearChannels(1, s, sc, m_nFFTSize - sc);
     } else {
-        clearChannels(m_nChannels, t, 0, m_nFFTSize);
-        copyChannels(m_nChannels, templ, 0, t, 0, tc);
-        clearChannels(m_nChannels, s, 0, m_nFFTSize);
-        copyChannels(m_nChannels, search, 0, s, 0, sc);
+        const int channels = analysedChannels();
+        clearChannels(channels, t, 0, m_nFFTSize);
+        copyChannels(channels, templ, 0, t, 0, tc);
+        clearChannels(channels, s, 0, m_nFFTSize);
+        copyChannels(channels, search, 0, s, 0, sc);
     }
     correlate(range);
 }

@@ -4,7 +4,8 @@
 // range with their lags, the template's energy, the ratio of the negative to the positive
 // peak, per-segment extremes and a period estimate from the zero crossings next to the
 // peak. All buffers are sized for the largest transform at construction, so changing the
-// lengths never allocates.
+// lengths never allocates. Rows are held only for the channels it correlates (one in mono
+// analysis, two for the stereo mix) and it reads and clears no others.
 
 #include "pitch/RealFFT.h"
 #include "processing/ChannelBuffers.h"
@@ -47,12 +48,14 @@ public:
     int getFFTSize() const { return m_nFFTSize; }
     int getTemplateLength() const { return m_nTemplateLength; }
     int getSearchLength() const { return m_nSearchLength; }
-    // Row c of the correlation after a search (lags 0 .. FFT size - 1).
+    // Row c of the correlation after a search (lags 0 .. FFT size - 1), c below the number
+    // of analysed channels.
     const float* getCorrelation(int c) const { return m_search.getRows()[c]; }
 
 private:
     void chooseFFTSize();
     int analysedChannels() const;
+    int heldRows() const;
     void correlate(int range);
     static void findMinMax(const float* p, int count, float* minValue, int* argMin,
                            float* maxValue, int* argMax);

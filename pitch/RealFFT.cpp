@@ -1,14 +1,16 @@
 #include "pitch/RealFFT.h"
 
 #include <cmath>
-#include <utility>
+#include <cstdint>
+#include <initializer_list>
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// cos and sin of 2 pi i / N for 0 <= i < N, read from the quarter-wave table (q = N / 4).
-inline void cosSin(const float* table, int q, int i, float& c, float& s) {
+// cos and sin of 2 pi i / N for 0 <= i < N from the quarter-wave cosine table (q = N / 4)
+// by symmetry. The table's last entry, cos(pi / 2), is 6e-17 as computed, not 0.
+void cosSin(const float* table, int q, int i, float& c, float& s) {
     if (i <= q) {
         c = table[i];
         s = table[q - i];
@@ -24,190 +26,87 @@ inline void cosSin(const float* table, int q, int i, float& c, float& s) {
     }
 }
 
-// Bit reversal of 8-bit values; wider indices are reversed a byte at a time.
-struct ByteReversal {
-    unsigned char value[256];
-    constexpr ByteReversal() : value() {
-        for (int i = 0; i < 256; ++i) {
-            int r = 0;
-            for (int b = 0; b < 8; ++b)
-                if (i & (1 << b)) r |= 1 << (7 - b);
-            value[i] = static_cast<unsigned char>(r);
-        }
-    }
-};
-constexpr ByteReversal kByteReversal;
-
-inline unsigned reverseBits(unsigned i, int bits) {
-    const unsigned r = (static_cast<unsigned>(kByteReversal.value[i & 255u]) << 16) |
-                       (static_cast<unsigned>(kByteReversal.value[(i >> 8) & 255u]) << 8) |
-                       static_cast<unsigned>(kByteReversal.value[(i >> 16) & 255u]);
-    return r >> (24 - bits);
-}
-
-// Permutes nc = 2^bits interleaved complex values into bit-reversed order (bits <= 24).
-void bitReverse(float* z, int nc, int bits) {
-    for (int i = 1; i < nc - 1; ++i) {
-        const int j = static_cast<int>(reverseBits(static_cast<unsigned>(i), bits));
-        if (i < j) {
-            std::swap(z[2 * i], z[2 * j]);
-            std::swap(z[2 * i + 1], z[2 * j + 1]);
-        }
+// A twiddle as the kernels read it, for interleaved complex data: count copies of
+// [c, c] in cs and of [-s, s] in sn.
+void putTwiddle(float c, float s, float* cs, float* sn, int count) {
+    for (int i = 0; i < count; ++i) {
+        cs[2 * i] = c;
+        cs[2 * i + 1] = c;
+        sn[2 * i] = -s;
+        sn[2 * i + 1] = s;
     }
 }
 
-// Multiplies (x, y) by e^(-i a) (forward) or e^(+i a) (inverse), given c = cos a, s = sin a.
-template <bool Inverse>
-inline void rotate(float& x, float& y, float c, float s) {
-    const float xr = x;
-    if (Inverse) {
-        x = xr * c - y * s;
-        y = y * c + xr * s;
-    } else {
-        x = xr * c + y * s;
-        y = y * c - xr * s;
+// The twiddle of a pass at index i of the grid of N: the table's values, and exactly 1 at
+// angle 0, where the transform leaves values unturned.
+void putPassTwiddle(const float* table, int n, int i, float* cs, float* sn, int count) {
+    float c = 1.0f, s = 0.0f;
+    if (i != 0) cosSin(table, n / 4, i, c, s);
+    putTwiddle(c, s, cs, sn, count);
+}
+
+// The complex transform of nc = 2^L points starts with a pass of length 2 when L is odd,
+// of length 4 otherwise; each pass after it is four times longer, the last one nc.
+bool firstPassIsRadix2(int nc) {
+    int bits = 0;
+    while ((1 << bits) < nc) ++bits;
+    return bits % 2 == 1;
+}
+
+int firstMiddleLength(int nc) {
+    return firstPassIsRadix2(nc) ? 8 : 16;
+}
+
+// Floats of the middle passes' twiddles (the passes between the first and the last).
+int middleTwiddleFloats(int nc) {
+    int floats = 0;
+    for (int n = firstMiddleLength(nc); n < nc; n *= 4) floats += 24 * (n / 4);
+    return floats;
+}
+
+int complexPasses(int nc) {
+    int passes = 2;  // the first and the last
+    for (int n = firstMiddleLength(nc); n < nc; n *= 4) ++passes;
+    return passes;
+}
+
+bool avxSupported() {
+#if defined(QUARVEL_FFT_X86) && defined(__GNUC__)
+    // Checks the operating system's support of the AVX registers as well.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+#else
+    return false;
+#endif
+}
+
+const FFTKernel* kernelOf(FFTKernelKind kind) {
+    switch (kind) {
+#if defined(QUARVEL_FFT_X86)
+        case FFTKernelKind::Avx:
+            return avxSupported() ? &kFFTKernelAvx : nullptr;
+        case FFTKernelKind::Sse2:
+            return &kFFTKernelSse2;
+#endif
+        case FFTKernelKind::Portable:
+            return &kFFTKernelPortable;
+        default:
+            return nullptr;
     }
 }
 
-// One radix-4 decimation-in-time pass joining four sub-transforms of q points each.
-// With bit-reversed input the four blocks hold the residues 0, 2, 1, 3 (mod 4).
-template <bool Inverse>
-void radix4Pass(float* z, int nc, int q, const float* table, int n) {
-    const int quarter = n / 4;
-    const int stride = n / (4 * q);
-    for (int k = 0; k < q; ++k) {
-        float c1, s1, c2, s2, c3, s3;
-        cosSin(table, quarter, k * stride, c1, s1);
-        cosSin(table, quarter, 2 * k * stride, c2, s2);
-        cosSin(table, quarter, 3 * k * stride, c3, s3);
-        for (int base = k; base < nc; base += 4 * q) {
-            float* p0 = z + 2 * base;
-            float* p1 = p0 + 2 * q;
-            float* p2 = p1 + 2 * q;
-            float* p3 = p2 + 2 * q;
-            float y0r = p0[0], y0i = p0[1];
-            float y2r = p1[0], y2i = p1[1];
-            float y1r = p2[0], y1i = p2[1];
-            float y3r = p3[0], y3i = p3[1];
-            if (k != 0) {
-                rotate<Inverse>(y1r, y1i, c1, s1);
-                rotate<Inverse>(y2r, y2i, c2, s2);
-                rotate<Inverse>(y3r, y3i, c3, s3);
-            }
-            const float t0r = y0r + y2r, t0i = y0i + y2i;
-            const float t1r = y0r - y2r, t1i = y0i - y2i;
-            const float t2r = y1r + y3r, t2i = y1i + y3i;
-            const float t3r = y1r - y3r, t3i = y1i - y3i;
-            p0[0] = t0r + t2r;
-            p0[1] = t0i + t2i;
-            p2[0] = t0r - t2r;
-            p2[1] = t0i - t2i;
-            if (Inverse) {  // t1 + i t3, t1 - i t3
-                p1[0] = t1r - t3i;
-                p1[1] = t1i + t3r;
-                p3[0] = t1r + t3i;
-                p3[1] = t1i - t3r;
-            } else {  // t1 - i t3, t1 + i t3
-                p1[0] = t1r + t3i;
-                p1[1] = t1i - t3r;
-                p3[0] = t1r - t3i;
-                p3[1] = t1i + t3r;
-            }
-        }
+// The requested kernel if it runs here and handles nc points, else the widest that does.
+const FFTKernel* chooseKernel(FFTKernelKind requested, int nc) {
+    const FFTKernel* wanted = kernelOf(requested);
+    if (wanted != nullptr && nc >= wanted->minComplex) return wanted;
+    for (FFTKernelKind kind : {FFTKernelKind::Avx, FFTKernelKind::Sse2, FFTKernelKind::Portable}) {
+        const FFTKernel* k = kernelOf(kind);
+        if (k != nullptr && nc >= k->minComplex) return k;
     }
-}
-
-// Unscaled complex transform of nc = n / 2 interleaved points, in place.
-template <bool Inverse>
-void complexFFT(float* z, int nc, const float* table, int n) {
-    int log2nc = 0;
-    while ((1 << log2nc) < nc) ++log2nc;
-    bitReverse(z, nc, log2nc);
-    int q = 1;
-    if (log2nc % 2 == 1) {
-        for (int i = 0; i < nc; i += 2) {
-            float* a = z + 2 * i;
-            const float br = a[2], bi = a[3];
-            a[2] = a[0] - br;
-            a[3] = a[1] - bi;
-            a[0] += br;
-            a[1] += bi;
-        }
-        q = 2;
-    }
-    for (; 4 * q <= nc; q *= 4) radix4Pass<Inverse>(z, nc, q, table, n);
-}
-
-// Half-size complex spectrum Z (of x[2m] + i x[2m+1]) to the packed real spectrum.
-void splitForward(float* d, int n, const float* table) {
-    const int quarter = n / 4;
-    const int nc = n / 2;
-    const float z0r = d[0], z0i = d[1];
-    d[0] = z0r + z0i;
-    d[1] = z0r - z0i;
-    for (int k = 1; k < quarter; ++k) {
-        const int j = nc - k;
-        const float ar = d[2 * k], ai = d[2 * k + 1];
-        const float br = d[2 * j], bi = d[2 * j + 1];
-        const float eR = 0.5f * (ar + br), eI = 0.5f * (ai - bi);
-        const float oR = 0.5f * (ai + bi), oI = 0.5f * (br - ar);
-        const float c = table[k], s = table[quarter - k];
-        const float pR = c * oR + s * oI;
-        const float pI = c * oI - s * oR;
-        d[2 * k] = eR + pR;
-        d[2 * k + 1] = eI + pI;
-        d[2 * j] = eR - pR;
-        d[2 * j + 1] = pI - eI;
-    }
-    d[2 * quarter + 1] = -d[2 * quarter + 1];
-}
-
-// Packed real spectrum to twice the half-size complex spectrum.
-void splitInverse(float* d, int n, const float* table) {
-    const int quarter = n / 4;
-    const int nc = n / 2;
-    const float x0 = d[0], xh = d[1];
-    d[0] = x0 + xh;
-    d[1] = x0 - xh;
-    for (int k = 1; k < quarter; ++k) {
-        const int j = nc - k;
-        const float xr = d[2 * k], xi = d[2 * k + 1];
-        const float yr = d[2 * j], yi = d[2 * j + 1];
-        const float aR = xr + yr, aI = xi - yi;
-        const float bR = xr - yr, bI = xi + yi;
-        const float c = table[k], s = table[quarter - k];
-        const float cR = c * bR - s * bI;
-        const float cI = c * bI + s * bR;
-        d[2 * k] = aR - cI;
-        d[2 * k + 1] = aI + cR;
-        d[2 * j] = aR + cI;
-        d[2 * j + 1] = cR - aI;
-    }
-    d[2 * quarter] = 2.0f * d[2 * quarter];
-    d[2 * quarter + 1] = -2.0f * d[2 * quarter + 1];
+    return &kFFTKernelPortable;
 }
 
 }  // namespace
-
-void realFFTForward(float* data, int M, int count, const float* cosTable) {
-    const int n = 1 << M;
-    for (int t = 0; t < count; ++t) {
-        float* d = data + static_cast<long>(t) * n;
-        complexFFT<false>(d, n / 2, cosTable, n);
-        splitForward(d, n, cosTable);
-    }
-}
-
-void realFFTInverse(float* data, int M, int count, const float* cosTable) {
-    const int n = 1 << M;
-    const float scale = 1.0f / static_cast<float>(n);
-    for (int t = 0; t < count; ++t) {
-        float* d = data + static_cast<long>(t) * n;
-        splitInverse(d, n, cosTable);
-        complexFFT<true>(d, n / 2, cosTable, n);
-        for (int i = 0; i < n; ++i) d[i] *= scale;
-    }
-}
 
 int initCosineTable(RealFFT& fft, int N, float* table) {
     int m = 0;
@@ -226,39 +125,108 @@ int initCosineTable(RealFFT& fft, int N, float* table) {
     return 0;
 }
 
-RealFFT::RealFFT(int N) : m_nOrder(0), m_nSize(N), m_pCosTable(new float[N > 0 ? N / 4 + 1 : 1]()) {
-    initCosineTable(*this, N, m_pCosTable);
+RealFFT::RealFFT(int N) : RealFFT(N, FFTKernelKind::Best) {}
+
+RealFFT::RealFFT(int N, FFTKernelKind kernel)
+    : m_nOrder(0),
+      m_nSize(N),
+      m_pCosTable(new float[N > 0 ? N / 4 + 1 : 1]()),
+      m_nPlanFloats(0),
+      m_plan(),
+      m_pKernel(nullptr) {
+    if (initCosineTable(*this, N, m_pCosTable) != 0) return;
+    try {
+        buildPlan(kernel);
+    } catch (...) {
+        delete[] m_pCosTable;
+        throw;
+    }
 }
 
 RealFFT::~RealFFT() {
     delete[] m_pCosTable;
 }
 
-bool RealFFT::isUsable() const {
-    return m_nOrder >= 4 && m_nOrder <= 20 && m_nSize == (1 << m_nOrder);
-}
+void RealFFT::buildPlan(FFTKernelKind kernel) {
+    const int n = m_nSize;
+    const int nc = n / 2;
+    const int m = nc / 4;
+    const int lastFloats = 12 * m;
+    const int middleFloats = middleTwiddleFloats(nc);
+    const int splitFloats = 2 * nc;
+    // Every part starts on a 64-byte boundary (16 floats).
+    auto rounded = [](int floats) { return (floats + 15) / 16 * 16; };
+    m_nPlanFloats = static_cast<std::size_t>(rounded(lastFloats) + rounded(middleFloats) +
+                                             rounded(splitFloats) + n);
+    m_pPlanStorage.reset(new float[m_nPlanFloats + 15]());
+    float* block = m_pPlanStorage.get();
+    while (reinterpret_cast<std::uintptr_t>(block) % 64 != 0) ++block;
 
-void RealFFT::forward(float* data) const {
-    if (isUsable()) realFFTForward(data, m_nOrder, 1, m_pCosTable);
-}
+    float* last = block;
+    float* middle = last + rounded(lastFloats);
+    float* split = middle + rounded(middleFloats);
+    m_plan.nComplex = nc;
+    m_plan.firstRadix2 = firstPassIsRadix2(nc);
+    m_plan.oddPasses = complexPasses(nc) % 2 == 1;
+    m_plan.scale = 1.0f / static_cast<float>(n);
+    m_plan.lastTwiddles = last;
+    m_plan.middleTwiddles = middle;
+    m_plan.splitTwiddles = split;
+    m_plan.scratch = split + rounded(splitFloats);
 
-void RealFFT::inverse(float* data) const {
-    if (isUsable()) realFFTInverse(data, m_nOrder, 1, m_pCosTable);
-}
-
-void RealFFT::crossCorrelate(float* a, float* b) const {
-    if (!isUsable()) return;
-    forward(a);
-    forward(b);
-    b[0] = a[0] * b[0];
-    b[1] = a[1] * b[1];
-    for (int k = 1; k < m_nSize / 2; ++k) {
-        const float ar = a[2 * k], ai = a[2 * k + 1];
-        const float br = b[2 * k], bi = b[2 * k + 1];
-        b[2 * k] = ar * br + ai * bi;
-        b[2 * k + 1] = ar * bi - ai * br;
+    const float* table = m_pCosTable;
+    // Last pass: w = e^(2 pi i / nc), index 2 p r on the grid of N.
+    const int row = 2 * m;
+    for (int p = 0; p < m; ++p)
+        for (int r = 1; r <= 3; ++r)
+            putPassTwiddle(table, n, 2 * p * r, last + 2 * (r - 1) * row + 2 * p,
+                           last + (2 * r - 1) * row + 2 * p, 1);
+    // Middle passes of length len: w = e^(2 pi i / len), index p r N / len.
+    float* group = middle;
+    for (int len = firstMiddleLength(nc); len < nc; len *= 4) {
+        for (int p = 0; p < len / 4; ++p, group += 24)
+            for (int r = 1; r <= 3; ++r)
+                putPassTwiddle(table, n, p * r * (n / len), group + 8 * (r - 1),
+                               group + 8 * (r - 1) + 4, 2);
     }
-    inverse(b);
+    // Split step: e^(2 pi i k / N), k = 1 .. nc / 2; exactly i at k = N / 4, which pairs
+    // with itself.
+    for (int k = 1; k <= nc / 2; ++k) {
+        float c = 0.0f, s = 1.0f;
+        if (k < n / 4) cosSin(table, n / 4, k, c, s);
+        putTwiddle(c, s, split + 2 * (k - 1), split + nc + 2 * (k - 1), 1);
+    }
+
+    m_pKernel = chooseKernel(kernel, nc);
+}
+
+bool RealFFT::isUsable() const {
+    return m_pKernel != nullptr;
+}
+
+bool RealFFT::kernelAvailable(FFTKernelKind kernel) {
+    return kernel == FFTKernelKind::Best || kernelOf(kernel) != nullptr;
+}
+
+const char* RealFFT::kernelName() const {
+    return m_pKernel != nullptr ? m_pKernel->name : "none";
+}
+
+std::size_t RealFFT::tableBytes() const {
+    const std::size_t cosines = m_nSize > 0 ? static_cast<std::size_t>(m_nSize / 4 + 1) : 1;
+    return sizeof(float) * (cosines + m_nPlanFloats);
+}
+
+void RealFFT::forward(float* data) {
+    if (isUsable()) m_pKernel->forward(m_plan, data);
+}
+
+void RealFFT::inverse(float* data) {
+    if (isUsable()) m_pKernel->inverse(m_plan, data);
+}
+
+void RealFFT::crossCorrelate(float* a, float* b) {
+    if (isUsable()) m_pKernel->correlate(m_plan, a, b);
 }
 
 void RealFFT::powerSpectrum(float* data) const {

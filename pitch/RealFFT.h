@@ -5,13 +5,27 @@
 // [2k+1] = Im X[k] for 0 < k < N/2, with X[k] = sum x[n] e^(-2 pi i k n / N), unscaled.
 // inverse() applies the 1/N, so inverse(forward(x)) == x.
 //
-// All tables are built by the constructor; every operation afterwards works in place on
-// the caller's arrays, allocates nothing and may run on the audio thread. An object built
-// with a size outside the accepted range leaves the caller's arrays untouched.
+// The constructor builds every table (twiddles of each pass and of the split step) and a
+// scratch row of N floats, and picks the fastest transform kernel the processor runs; the
+// kernels give bit-identical results. Afterwards no operation allocates, so all may run
+// on the audio thread. The scratch row makes an object usable by one thread at a time.
+// An object built with a size outside the accepted range leaves the caller's arrays
+// untouched.
+
+#include <cstddef>
+#include <memory>
+
+#include "pitch/FFTPlan.h"
+
+// The transform kernels; Best is the fastest one this processor runs.
+enum class FFTKernelKind { Best, Portable, Sse2, Avx };
 
 class RealFFT {
 public:
     explicit RealFFT(int N);
+    // With a chosen kernel (tests and benchmarks); one this build or processor does not
+    // run, or that is too wide for N, gives way to the best one that fits.
+    RealFFT(int N, FFTKernelKind kernel);
     ~RealFFT();
     RealFFT(const RealFFT&) = delete;
     RealFFT& operator=(const RealFFT&) = delete;
@@ -20,11 +34,11 @@ public:
     // not 2^M with 4 <= M <= 20, else fills the N/4 + 1 cosines and returns 0.
     friend int initCosineTable(RealFFT& fft, int N, float* table);
 
-    void forward(float* data) const;
-    void inverse(float* data) const;
+    void forward(float* data);
+    void inverse(float* data);
 
     // b becomes r[k] = sum a[n] b[(n + k) mod N]; a is left holding its packed spectrum.
-    void crossCorrelate(float* a, float* b) const;
+    void crossCorrelate(float* a, float* b);
 
     // In place on a packed spectrum: power per bin, odd slots above 1 become 0.
     void powerSpectrum(float* data) const;
@@ -35,17 +49,24 @@ public:
     int getOrder() const { return m_nOrder; }
     int getSize() const { return m_nSize; }
 
+    // Whether this build and processor run the kernel.
+    static bool kernelAvailable(FFTKernelKind kernel);
+    // Name of the kernel in use ("avx", "sse2", "portable"; "none" for a rejected size).
+    const char* kernelName() const;
+    // Bytes held: the cosine table, the kernel's tables and the scratch row.
+    std::size_t tableBytes() const;
+
 private:
     bool isUsable() const;
+    void buildPlan(FFTKernelKind kernel);
 
     int m_nOrder;
     int m_nSize;
     float* m_pCosTable;  // cos(2 pi i / N), i = 0 .. N/4
+    std::unique_ptr<float[]> m_pPlanStorage;
+    std::size_t m_nPlanFloats;
+    FFTPlan m_plan;
+    const FFTKernel* m_pKernel;
 };
 
 int initCosineTable(RealFFT& fft, int N, float* table);
-
-// Core routines: count consecutive transforms of 2^M samples each, twiddles from the
-// table of 2^M / 4 + 1 cosines.
-void realFFTForward(float* data, int M, int count, const float* cosTable);
-void realFFTInverse(float* data, int M, int count, const float* cosTable);

@@ -1,10 +1,13 @@
 #include "pitch/KCorrFFT.h"
 
+#include "pitch/Buffer1.h"
+#include "processing/ChannelOps.h"
 #include "tests/pitch/ChannelRows.h"
 #include "tests/pitch/SyntheticSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -95,5 +98,46 @@ TEST(KCorrFFTTest, SegmentPeaksCoverTheSearchRange) {
         // The last segment holds lags 85 .. 99, values -8 .. 6.
         EXPECT_NEAR(maxValue[j], j < 5 ? 8.0f : 6.0f, 1e-3f) << j;
         EXPECT_NEAR(minValue[j], -8.0f, 1e-3f) << j;
+    }
+}
+
+// Mono analysis of a history: six channels correlate channel 0 alone, stereo the average
+// of its two, exactly as a one-channel correlator over a history of that signal; also
+// where the search stretch runs past the newest frame and the rest must be zeros.
+TEST(KCorrFFTTest, MonoAnalysisOfTheHistoryReadsOnlyWhatItCorrelates) {
+    const int length = 6000;
+    for (int channels : {1, 2, 6}) {
+        Rows input(channels, length);
+        for (int c = 0; c < channels; ++c) {
+            const auto noise = synth::whiteNoise(11u + static_cast<std::uint32_t>(c), length);
+            std::copy(noise.begin(), noise.end(), input.data[static_cast<std::size_t>(c)].begin());
+        }
+        Buffer1 history(channels, length, nullptr, 0);
+        history.write(input.get(), 0, length);
+
+        Rows mono(1, length);
+        if (channels == 2) {
+            mixDownChannels(2, input.get(), 0, mono.data[0].data(), length);
+        } else {
+            std::copy(input.data[0].begin(), input.data[0].end(), mono.data[0].begin());
+        }
+        Buffer1 monoHistory(1, length, nullptr, 0);
+        monoHistory.write(mono.get(), 0, length);
+
+        // The second search reads past the newest frame, after the first filled the rows.
+        KCorrFFT k(channels, 1000, 800, 1);
+        KCorrFFT reference(1, 1000, 800, 1);
+        for (double searchPosition : {1000.0, length - 1200.0}) {
+            k.computeFromRing(&history, 2500.0, searchPosition);
+            reference.computeFromRing(&monoHistory, 2500.0, searchPosition);
+            EXPECT_EQ(k.getArgMax(), reference.getArgMax()) << channels;
+            EXPECT_EQ(k.getMaxValue(), reference.getMaxValue()) << channels;
+            EXPECT_EQ(k.getMinValue(), reference.getMinValue()) << channels;
+            EXPECT_EQ(k.getTemplateEnergy(), reference.getTemplateEnergy()) << channels;
+            const std::vector<float> got(k.getCorrelation(0), k.getCorrelation(0) + k.getFFTSize());
+            const std::vector<float> want(reference.getCorrelation(0),
+                                          reference.getCorrelation(0) + reference.getFFTSize());
+            EXPECT_EQ(got, want) << channels << " channels, search at " << searchPosition;
+        }
     }
 }
