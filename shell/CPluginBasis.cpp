@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/os/AudioFloatingPointScope.h"
 #include "platform/vst2/VstStrings.h"
 #include "shell/EditorCalls.h"
 #include "shell/VersionRecord.h"
@@ -84,6 +85,9 @@ void CPluginBasis::processAccumulating(float** inputs, float** outputs, VstInt32
 }
 
 void CPluginBasis::runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) {
+    // The whole call, a rebuild for a longer block and the parameter push included, runs in
+    // the audio path's floating-point state; the host gets its own back on return.
+    const os::AudioFloatingPointScope floatingPoint;
     if (sampleFrames <= 0 || !channelsPresent(inputs, outputs)) return;
     // The host changes the block size only while the effect is switched off, so it is
     // read here without the guard. A ready algorithm built for fewer samples (the host

@@ -14,6 +14,8 @@
 //   spans the whole of processBlock, the product's parameter push included;
 // - configuration changes hold m_reconfiguration, which the audio thread only tries: when a
 //   longer block finds it taken, that block is left out instead of rebuilding.
+// Process calls run in the audio path's floating-point state (denormals flushed to zero,
+// every exception masked; os::AudioFloatingPointScope) and give the host its own back.
 
 #include <atomic>
 

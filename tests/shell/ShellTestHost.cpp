@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <cstring>
 
 #include "shell/MXQuarvelOpcodes.h"
@@ -91,10 +93,15 @@ void ProductUnderTest::createEditor() {
 }
 
 DoublingAlgo::DoublingAlgo(int channelCount, int rate, int size)
-    : CAlgoBasis(channelCount, rate, channelCount, size), channels(channelCount), sampleRate(rate), blockSize(size) {}
+    : CAlgoBasis(channelCount, rate, channelCount, size),
+      builtUnderMxcsr(_mm_getcsr() & ~0x3Fu),
+      channels(channelCount),
+      sampleRate(rate),
+      blockSize(size) {}
 
 void DoublingAlgo::processSamples(float** inputs, float** outputs, int sampleCount) {
     ++calls;
+    processedUnderMxcsr = _mm_getcsr() & ~0x3Fu;
     for (int c = 0; c < channels; ++c) {
         for (int k = 0; k < sampleCount; ++k) outputs[c][k] = 2.0f * inputs[c][k];
     }
