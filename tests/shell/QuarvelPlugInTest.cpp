@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "processing/MXQuarvelAlgo.h"
 #include "tests/shell/ShellTestHost.h"
@@ -97,6 +98,37 @@ TEST_F(QuarvelTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
     VstSpeakerArrangement input = arrangementOf(2);
     EXPECT_EQ(host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), nullptr), 0);
     EXPECT_EQ(plugin->requestedChannels(), 6);
+}
+
+TEST_F(QuarvelTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
+    VstSpeakerArrangement stereo = arrangementOf(2);
+    arrange(&stereo);
+    resume();
+    ASSERT_EQ(plugin->getChannels(), 2);
+    struct Case {
+        const char* name;
+        int pointers;  // length of the host's arrays
+        int present;   // leading pointers that are not null
+        bool processed;
+    };
+    const Case cases[] = {
+        {"arrays of two pointers", 2, 2, true},
+        {"six pointers, null beyond the two in use", 6, 2, true},
+        {"a null pointer among the two in use", 6, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Buffers audio(2, 256);
+        // Arrays of exactly this length on the heap, so that a read past them is seen.
+        std::unique_ptr<float*[]> in(new float*[static_cast<std::size_t>(k.pointers)]());
+        std::unique_ptr<float*[]> out(new float*[static_cast<std::size_t>(k.pointers)]());
+        for (int c = 0; c < k.present; ++c) {
+            in[static_cast<std::size_t>(c)] = audio.inputs()[c];
+            out[static_cast<std::size_t>(c)] = audio.outputs()[c];
+        }
+        host.process(in.get(), out.get(), 256);
+        EXPECT_EQ(!audio.outputsUntouched(), k.processed);
+    }
 }
 
 TEST_F(QuarvelTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {

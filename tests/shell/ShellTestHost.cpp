@@ -142,8 +142,9 @@ void TestPlugIn::rebuildAlgorithm() {
     ++rebuilds;
     const float rate = getSampleRate();
     const int wholeRate = rate >= 1.0f && rate <= 384000.0f ? static_cast<int>(rate) : 44100;
-    algorithm = new DoublingAlgo(getNumInputChannels() > 0 ? getNumInputChannels() : 0, wholeRate, getBlockSize());
-    publishAlgorithm(getBlockSize());
+    const int channels = getNumInputChannels() > 0 ? getNumInputChannels() : 0;
+    algorithm = new DoublingAlgo(channels, wholeRate, getBlockSize());
+    publishAlgorithm(getBlockSize(), channels, channels);
 }
 
 void TestPlugIn::processBlock(float** inputs, float** outputs, VstInt32 frames, bool accumulate) {
