@@ -9,6 +9,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/LockCounter.h"
 #include "tests/support/MessageBoxCapture.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -241,6 +242,43 @@ TEST_F(QuarvelTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
     EXPECT_EQ(algorithm()->getPitchCents(), -1200.0f);
     host.dispatch(effMainsChanged, 0, 0);
     host.dispatch(effMainsChanged, 0, 0);
+}
+
+TEST_F(QuarvelTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionAndLeavesNoAlgorithm) {
+    if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
+    resume();
+    // Memory runs out at each allocation of the rebuild in turn (the scratch arenas'
+    // blocks among them), until one succeeds; every other rate is a new one.
+    int failures = 0;
+    for (std::size_t allowed = 0;; ++allowed) {
+        SCOPED_TRACE(allowed);
+        const float rate = allowed % 2 == 0 ? 48000.0f : 44100.0f;
+        bool standard = false, other = false;
+        {
+            // The pitch estimator leaks its window when the allocation after it fails; that
+            // is not what this test is about.
+            const testsupport::LeakReportPause pause;
+            testsupport::AllocationFailure failure(allowed);
+            try {
+                host.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+            } catch (const std::bad_alloc&) {
+                standard = true;
+            } catch (...) {
+                other = true;
+            }
+        }
+        ASSERT_FALSE(other) << "an exception of another type left the host call";
+        if (!standard) break;
+        ++failures;
+        ASSERT_FALSE(plugin->algorithmReady());
+        buffers.markOutputs();
+        processBlock();
+        ASSERT_TRUE(buffers.outputsUntouched());
+    }
+    EXPECT_GT(failures, 10);
+    ASSERT_TRUE(plugin->algorithmReady());
+    processBlock();
+    EXPECT_FALSE(buffers.outputsUntouched());
 }
 
 TEST_F(QuarvelTest, TheAudioPathAllocatesNothingAndTakesNoLock) {
