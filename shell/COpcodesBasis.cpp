@@ -11,6 +11,17 @@ namespace {
 
 int nonNegative(int count) { return count > 0 ? count : 0; }
 
+// The data-block pointers, all null; when they cannot be had, the records allocated
+// before them are released (the destructor does not run for a constructor that throws).
+unsigned char** newDataPointers(int count, ParameterRecord* records) {
+    try {
+        return new unsigned char*[static_cast<std::size_t>(count)]();
+    } catch (...) {
+        delete[] records;
+        throw;
+    }
+}
+
 // Copies text into a field with at most maxLength characters and a terminator.
 template <std::size_t N>
 void copyField(char (&field)[N], const char* text, std::size_t maxLength) {
@@ -26,7 +37,7 @@ void copyField(char (&field)[N], const char* text, std::size_t maxLength) {
 COpcodesBasis::COpcodesBasis(int count)
     : m_nCount(nonNegative(count)),
       m_pRecords(new ParameterRecord[static_cast<std::size_t>(nonNegative(count))]),
-      m_ppData(new unsigned char*[static_cast<std::size_t>(nonNegative(count))]()),
+      m_ppData(newDataPointers(nonNegative(count), m_pRecords)),
       m_nChangedCount(0),
       m_bEditorPolled(true),
       m_nEditorPollDepth(0),

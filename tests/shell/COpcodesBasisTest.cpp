@@ -272,6 +272,24 @@ TEST_F(BlockTable, AReloadKeepingValuesKeepsWhatTheNewBlockHolds) {
     }
 }
 
+TEST(TableConstruction, RunningOutOfMemoryRaisesTheStandardExceptionAndLeavesNothingBehind) {
+    if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
+    // The records, then the data-block pointers.
+    for (std::size_t allowed : {0u, 1u}) {
+        SCOPED_TRACE(allowed);
+        bool threw = false;
+        {
+            testsupport::AllocationFailure failure(allowed);
+            try {
+                COpcodesBasis table(3);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        EXPECT_TRUE(threw);
+    }
+}
+
 TEST_F(BlockTable, AnInstallationThatRunsOutOfMemoryLeavesTheRecordAndItsBlock) {
     if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
     struct Case {
