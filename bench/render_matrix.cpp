@@ -9,6 +9,7 @@
 // shift moves (and a fine tune comes in) a third of the way through, and the formant
 // switch flips at two thirds, so the path changes in both directions across the matrix.
 
+#include "platform/os/AudioFloatingPointScope.h"
 #include "processing/MXQuarvelAlgo.h"
 
 #include <cmath>
@@ -93,6 +94,8 @@ std::vector<std::vector<float>> render(const Case& k, const std::vector<std::vec
     const int secondChange = 2 * n / 3;
     int moved = 0;
     for (int p = 0; p < n; p += kBlock) {
+        // Each block and the changes before it in the state in which the plug-in runs them.
+        const os::AudioFloatingPointScope floatingPoint;
         if (moved == 0 && p >= firstChange) {
             const int next = k.semitones > 0 ? k.semitones - 5 : k.semitones + 4;
             push(algo, static_cast<float>(next), 13.0f, k.preserve);

@@ -32,10 +32,9 @@ ScratchArena::~ScratchArena() {
 
 void ScratchArena::obtainOwnedBlock(std::int64_t size) {
     const std::int64_t total = size + kSlack;
-    if (total < 0) throw -1;
-    m_pBlock = new (std::nothrow) unsigned char[static_cast<std::size_t>(total)];
-    if (m_pBlock == nullptr) throw -1;
-    std::memset(m_pBlock, 0, static_cast<std::size_t>(total));
+    // A size that cannot be had is out of memory too.
+    if (total < 0) throw std::bad_alloc();
+    m_pBlock = new unsigned char[static_cast<std::size_t>(total)]();
     m_nCapacity = total;
 }
 

@@ -3,7 +3,9 @@
 // sizes of everything it will take (sizeFor...), creates one arena of that size, takes
 // its arrays in a fixed order and frees them all at once by destroying the arena.
 // A request that does not fit goes to a chain of overflow arenas instead of failing.
-// Blocks that cannot be obtained raise the integer exception -1.
+// A block that cannot be obtained (memory exhausted, or a size beyond what can be
+// allocated) raises std::bad_alloc, like every other allocation of the system, so that
+// whoever builds an owner catches one exception type; nothing is handed out then.
 
 #include <cstdint>
 

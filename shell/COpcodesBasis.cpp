@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "shell/AtomicField.h"
 
 namespace {
 
 int nonNegative(int count) { return count > 0 ? count : 0; }
+
+// The data-block pointers, all null; when they cannot be had, the records allocated
+// before them are released (the destructor does not run for a constructor that throws).
+unsigned char** newDataPointers(int count, ParameterRecord* records) {
+    try {
+        return new unsigned char*[static_cast<std::size_t>(count)]();
+    } catch (...) {
+        delete[] records;
+        throw;
+    }
+}
 
 // Copies text into a field with at most maxLength characters and a terminator.
 template <std::size_t N>
@@ -25,7 +37,7 @@ void copyField(char (&field)[N], const char* text, std::size_t maxLength) {
 COpcodesBasis::COpcodesBasis(int count)
     : m_nCount(nonNegative(count)),
       m_pRecords(new ParameterRecord[static_cast<std::size_t>(nonNegative(count))]),
-      m_ppData(new unsigned char*[static_cast<std::size_t>(nonNegative(count))]()),
+      m_ppData(newDataPointers(nonNegative(count), m_pRecords)),
       m_nChangedCount(0),
       m_bEditorPolled(true),
       m_nEditorPollDepth(0),
@@ -150,10 +162,12 @@ void COpcodesBasis::takeData(int index, void* destination, int bytes, int offset
 void COpcodesBasis::setRecord(const ParameterRecord& record) {
     const int index = record.m_nIndex;
     if (!isValidIndex(index)) return;
+    // The new block first: when it cannot be had, the table keeps the record and block it had.
+    unsigned char* block = record.m_nSize > 4 ? new unsigned char[static_cast<std::size_t>(record.m_nSize)]() : nullptr;
     ParameterRecord& r = m_pRecords[index];
     r = record;
     delete[] m_ppData[index];
-    m_ppData[index] = r.m_nSize > 4 ? new unsigned char[static_cast<std::size_t>(r.m_nSize)]() : nullptr;
+    m_ppData[index] = block;
     const float range = r.m_fMax - r.m_fMin;
     // An empty range has no normalised form; every value then reads as 0.
     r.m_fInvRange = range == 1.0f ? 1.0f : (range != 0.0f ? 1.0f / range : 0.0f);
@@ -174,12 +188,16 @@ void COpcodesBasis::loadRecords(ParameterRecord* records, int n, bool keepValues
         }
         records[i].m_fValue = takeValue(i);
         if (m_ppData[i] == nullptr) continue;
-        const int bytes = std::max(records[i].m_nSize, 0);
-        unsigned char* kept = new unsigned char[static_cast<std::size_t>(bytes) + 1]();
-        takeData(i, kept, bytes, 0);
+        // The data survive as far as the new record's block holds them. A record without a
+        // block keeps nothing: the copies then pass no buffer (a byte count of 0 would mean
+        // the whole block) and only take and set the change flag.
+        const int newSize = records[i].m_nSize;
+        const int bytes = newSize > 4 ? std::min(newSize, m_pRecords[i].m_nSize) : 0;
+        std::vector<unsigned char> kept(static_cast<std::size_t>(bytes));
+        unsigned char* buffer = bytes > 0 ? kept.data() : nullptr;
+        takeData(i, buffer, bytes, 0);
         setRecord(records[i]);
-        setData(i, kept, bytes, 0);
-        delete[] kept;
+        setData(i, buffer, bytes, 0);
     }
 }
 

@@ -44,7 +44,8 @@ public:
                                  const char* label, const char* name, const char* friendlyName, int style,
                                  int active, int size);
     // Installs a copy at the record's own index (ignored outside the table) and computes
-    // its range factors.
+    // its range factors. Throws std::bad_alloc when the record's new data block cannot be
+    // had; the table then keeps the record and block it had.
     virtual void setRecord(const ParameterRecord& record);
 
     float getDefaultNormalized(int index) const;
@@ -57,7 +58,8 @@ public:
     int getSize(int index) const;
     float getSteps(int index) const;
     // Installs the first min(n, count) records. keepValues: the running values stay (the
-    // caller's records receive them) and only records with a data block are installed again.
+    // caller's records receive them) and only records with a data block are installed
+    // again, keeping their data as far as the new block holds it.
     void loadRecords(ParameterRecord* records, int n, bool keepValues);
 
     void setControl(int index, int tag);

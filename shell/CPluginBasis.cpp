@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/os/AudioFloatingPointScope.h"
 #include "platform/vst2/VstStrings.h"
 #include "shell/EditorCalls.h"
 #include "shell/VersionRecord.h"
@@ -27,6 +28,8 @@ CPluginBasis::CPluginBasis(audioMasterCallback audioMasterCallbackIn, int numInp
       m_pInputArrangement(nullptr),
       m_pOutputArrangement(nullptr),
       m_nAlgorithmBlockSize(0),
+      m_nAlgorithmInputs(0),
+      m_nAlgorithmOutputs(0),
       m_pFactoryBank(nullptr),
       m_nFactoryBankLength(0) {
     setUniqueID(uniqueID);
@@ -84,7 +87,10 @@ void CPluginBasis::processAccumulating(float** inputs, float** outputs, VstInt32
 }
 
 void CPluginBasis::runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) {
-    if (sampleFrames <= 0 || !channelsPresent(inputs, outputs)) return;
+    // The whole call, a rebuild for a longer block and the parameter push included, runs in
+    // the audio path's floating-point state; the host gets its own back on return.
+    const os::AudioFloatingPointScope floatingPoint;
+    if (sampleFrames <= 0 || inputs == nullptr || outputs == nullptr) return;
     // The host changes the block size only while the effect is switched off, so it is
     // read here without the guard. A ready algorithm built for fewer samples (the host
     // raised the block size without switching the effect off and on) is rebuilt too.
@@ -97,17 +103,21 @@ void CPluginBasis::runBlock(float** inputs, float** outputs, VstInt32 sampleFram
         rebuildAlgorithm();
     }
     m_bProcessing.store(true);
-    if (m_bAlgorithmReady.load() && sampleFrames <= m_nAlgorithmBlockSize.load(std::memory_order_relaxed))
+    if (m_bAlgorithmReady.load() && sampleFrames <= m_nAlgorithmBlockSize.load(std::memory_order_relaxed) &&
+        channelsPresent(inputs, outputs))
         processBlock(inputs, outputs, sampleFrames, accumulate);
     m_bProcessing.store(false, std::memory_order_release);
 }
 
 bool CPluginBasis::channelsPresent(float** inputs, float** outputs) const {
-    if (inputs == nullptr || outputs == nullptr) return false;
-    for (VstInt32 i = 0; i < cEffect.numInputs; ++i) {
+    // Only the channels the algorithm uses: a host may hand shorter arrays, or null for
+    // the rest, after an arrangement of fewer channels.
+    const int usedInputs = m_nAlgorithmInputs.load(std::memory_order_relaxed);
+    const int usedOutputs = m_nAlgorithmOutputs.load(std::memory_order_relaxed);
+    for (int i = 0; i < usedInputs; ++i) {
         if (inputs[i] == nullptr) return false;
     }
-    for (VstInt32 i = 0; i < cEffect.numOutputs; ++i) {
+    for (int i = 0; i < usedOutputs; ++i) {
         if (outputs[i] == nullptr) return false;
     }
     return true;
@@ -121,8 +131,10 @@ bool CPluginBasis::withdrawAlgorithm() {
     return wasReady;
 }
 
-void CPluginBasis::publishAlgorithm(int capacity) {
+void CPluginBasis::publishAlgorithm(int capacity, int inputs, int outputs) {
     m_nAlgorithmBlockSize.store(capacity, std::memory_order_relaxed);
+    m_nAlgorithmInputs.store(inputs, std::memory_order_relaxed);
+    m_nAlgorithmOutputs.store(outputs, std::memory_order_relaxed);
     m_bAlgorithmReady.store(true);
 }
 

@@ -14,6 +14,8 @@
 //   spans the whole of processBlock, the product's parameter push included;
 // - configuration changes hold m_reconfiguration, which the audio thread only tries: when a
 //   longer block finds it taken, that block is left out instead of rebuilding.
+// Process calls run in the audio path's floating-point state (denormals flushed to zero,
+// every exception masked; os::AudioFloatingPointScope) and give the host its own back.
 
 #include <atomic>
 
@@ -79,8 +81,10 @@ protected:
     // it was ready.
     bool withdrawAlgorithm();
     // Makes the algorithm available to the audio thread; it takes blocks of up to capacity
-    // samples (the second form keeps the capacity given before).
-    void publishAlgorithm(int capacity);
+    // samples and reads that many input and writes that many output channels, the only
+    // host channels whose pointers a block needs (the second form keeps what was given
+    // before).
+    void publishAlgorithm(int capacity, int inputs, int outputs);
     void publishAlgorithm();
     // The factory bank text and its stored length word (digits plus terminator).
     void setFactoryBank(const char* hexText, int lengthWord);
@@ -119,6 +123,8 @@ private:
     void forEachField(int program, OnData onData, OnValue onValue);
 
     std::atomic<int> m_nAlgorithmBlockSize;
+    std::atomic<int> m_nAlgorithmInputs;
+    std::atomic<int> m_nAlgorithmOutputs;
     const char* m_pFactoryBank;
     int m_nFactoryBankLength;
 };

@@ -94,7 +94,7 @@ void MXQuarvelPlugIn::rebuildAlgorithm() {
     }
     // Flagged before the object is published, so that its first block hands it every value.
     if (m_pParameters != nullptr) m_pParameters->resetChanged();
-    if (m_pAlgorithm != nullptr) publishAlgorithm(std::numeric_limits<int>::max());
+    if (m_pAlgorithm != nullptr) publishAlgorithm(std::numeric_limits<int>::max(), m_nChannels, m_nChannels);
 }
 
 MXQuarvelAlgo* MXQuarvelPlugIn::createAlgorithm(int inputs, int rate, int outputs) {

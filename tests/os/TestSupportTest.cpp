@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 TEST(AllocationCounter, SeesEveryFormOfNew) {
@@ -24,6 +25,29 @@ TEST(AllocationCounter, CountsNothingWithoutAllocation) {
     local += 1;
     EXPECT_EQ(local, 4);
     EXPECT_EQ(counter.count(), 0u);
+}
+
+TEST(AllocationFailure, FailsEveryAllocationAfterTheAllowedOnes) {
+    if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
+    std::unique_ptr<int> first, second;
+    bool secondThrew = false;
+    void* quiet = &secondThrew;
+    {
+        testsupport::AllocationFailure failure(1);
+        first = std::make_unique<int>(1);
+        try {
+            second = std::make_unique<int>(2);
+        } catch (const std::bad_alloc&) {
+            secondThrew = true;
+        }
+        quiet = ::operator new(8, std::nothrow);
+    }
+    EXPECT_NE(first, nullptr);
+    EXPECT_TRUE(secondThrew);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(quiet, nullptr);
+    auto afterwards = std::make_unique<int>(3);
+    EXPECT_NE(afterwards, nullptr);
 }
 
 TEST(LockCounter, SeesMutexLocks) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/AllocationCounter.h"
+
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -54,14 +57,46 @@ TEST(ScratchArenaConstruction, OwnedBlockHasSlackAndIsZero) {
     EXPECT_TRUE(allZero(arena.getBlock(), 132));
 }
 
-TEST(ScratchArenaConstruction, BlockThatCannotBeHadRaisesMinusOne) {
-    int raised = 0;
-    try {
-        ScratchArena arena(-100);
-    } catch (int e) {
-        raised = e;
+TEST(ScratchArenaFailure, ABlockThatCannotBeHadRaisesTheStandardOutOfMemoryException) {
+    struct Case {
+        const char* name;
+        bool exhaustsMemory;  // needs allocations made to fail
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"a size beyond what can be allocated", false, [] { ScratchArena arena(-100); }},
+        {"memory exhausted for the arena's own block", true,
+         [] {
+             testsupport::AllocationFailure failure;
+             ScratchArena arena(100);
+         }},
+        {"memory exhausted for an overflow arena of an array", true,
+         [] {
+             ScratchArena arena(16);
+             testsupport::AllocationFailure failure;
+             arena.allocateFloats(1000);
+         }},
+        {"memory exhausted for an overflow arena of bytes", true,
+         [] {
+             ScratchArena arena(16);
+             testsupport::AllocationFailure failure;
+             arena.allocate(1000);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.exhaustsMemory && !testsupport::AllocationCounter::supported()) continue;
+        bool standard = false, other = false;
+        try {
+            k.run();
+        } catch (const std::bad_alloc&) {
+            standard = true;
+        } catch (...) {
+            other = true;
+        }
+        EXPECT_TRUE(standard);
+        EXPECT_FALSE(other) << "an exception of another type";
     }
-    EXPECT_EQ(raised, -1);
 }
 
 TEST(ScratchArenaConstruction, UsesLargeEnoughExternalBlockAndZeroesOnlyTheRequestedPart) {

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "shell/COpcodesBasis.h"
 #include "shell/MXQuarvelOpcodes.h"
 #include "tests/shell/ShellTestHost.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -227,6 +230,103 @@ TEST(TableRecords, ReloadKeepingValuesHandsBackRunningValuesAndKeepsData) {
     unsigned char out[8] = {};
     table.getData(1, out, 0, 0);
     EXPECT_EQ(std::memcmp(out, bytes, 8), 0);
+}
+
+// A table whose record 0 holds a 16-byte block filled with 1 to 16.
+class BlockTable : public ::testing::Test {
+protected:
+    static constexpr int kSize = 16;
+    void SetUp() override {
+        ParameterRecord blob = makeRecord(0, "blob", "", 0, 1, 0, 0);
+        blob.m_nSize = kSize;
+        table.setRecord(blob);
+        for (int i = 0; i < kSize; ++i) bytes[i] = static_cast<unsigned char>(i + 1);
+        table.setData(0, bytes, 0, 0);
+    }
+    ParameterRecord recordOfSize(int size) const {
+        ParameterRecord r = makeRecord(0, "reloaded", "", 0, 1, 0, 0);
+        r.m_nSize = size;
+        return r;
+    }
+    COpcodesBasis table{1};
+    unsigned char bytes[kSize] = {};
+};
+
+TEST_F(BlockTable, AReloadKeepingValuesKeepsWhatTheNewBlockHolds) {
+    // The reloaded record's size against the 16 bytes held: none at all, too small for a
+    // block, smaller, equal, larger.
+    for (const int size : {-5, 0, 3, 4, 8, 16, 24}) {
+        SCOPED_TRACE(size);
+        SetUp();
+        ParameterRecord reload[] = {recordOfSize(size)};
+        table.loadRecords(reload, 1, true);
+        EXPECT_STREQ(table.getRecord(0)->m_szName, "reloaded");
+        EXPECT_EQ(table.getSize(0), size > 0 ? size : 0);
+        EXPECT_TRUE(table.isChanged(0));
+        if (size <= 4) {
+            EXPECT_EQ(table.m_ppData[0], nullptr);
+            continue;
+        }
+        ASSERT_NE(table.m_ppData[0], nullptr);
+        for (int i = 0; i < size; ++i) EXPECT_EQ(table.m_ppData[0][i], i < kSize ? bytes[i] : 0) << i;
+    }
+}
+
+TEST(TableConstruction, RunningOutOfMemoryRaisesTheStandardExceptionAndLeavesNothingBehind) {
+    if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
+    // The records, then the data-block pointers.
+    for (std::size_t allowed : {0u, 1u}) {
+        SCOPED_TRACE(allowed);
+        bool threw = false;
+        {
+            testsupport::AllocationFailure failure(allowed);
+            try {
+                COpcodesBasis table(3);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        EXPECT_TRUE(threw);
+    }
+}
+
+TEST_F(BlockTable, AnInstallationThatRunsOutOfMemoryLeavesTheRecordAndItsBlock) {
+    if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
+    struct Case {
+        const char* name;
+        std::size_t allocationsBeforeFailure;
+        void (*install)(COpcodesBasis&, ParameterRecord&);
+    };
+    const Case cases[] = {
+        {"setRecord", 0, [](COpcodesBasis& t, ParameterRecord& r) { t.setRecord(r); }},
+        // The reload's own copy of the data succeeds, the new block does not.
+        {"loadRecords keeping values", 1, [](COpcodesBasis& t, ParameterRecord& r) { t.loadRecords(&r, 1, true); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto scratch = std::make_unique<COpcodesBasis>(1);
+        COpcodesBasis& t = *scratch;
+        ParameterRecord blob = makeRecord(0, "blob", "", 0, 1, 0, 0);
+        blob.m_nSize = kSize;
+        t.setRecord(blob);
+        t.setData(0, bytes, 0, 0);
+        ParameterRecord larger = recordOfSize(32);
+        bool threw = false;
+        {
+            testsupport::AllocationFailure failure(k.allocationsBeforeFailure);
+            try {
+                k.install(t, larger);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        EXPECT_TRUE(threw);
+        EXPECT_STREQ(t.getRecord(0)->m_szName, "blob");
+        EXPECT_EQ(t.getSize(0), kSize);
+        ASSERT_NE(t.m_ppData[0], nullptr);
+        EXPECT_EQ(std::memcmp(t.m_ppData[0], bytes, kSize), 0);
+        scratch.reset();  // releases each block once
+    }
 }
 
 TEST(TableData, BlocksExistForLargeParametersAndCopiesStayInside) {

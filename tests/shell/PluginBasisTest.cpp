@@ -5,7 +5,9 @@
 #include <limits>
 #include <memory>
 
+#include "platform/os/AudioFloatingPointScope.h"
 #include "tests/shell/ShellTestHost.h"
+#include "tests/support/FloatingPointTraps.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/LockCounter.h"
 
@@ -162,6 +164,31 @@ TEST_F(PluginBasisTest, ZeroAndNegativeCountsAndMissingBuffersProcessNothing) {
     EXPECT_TRUE(buffers.outputsUntouched());
     EXPECT_EQ(plugin->processedBlocks, 0);
     EXPECT_EQ(plugin->rebuilds, 1);
+}
+
+TEST_F(PluginBasisTest, ProcessCallsRunTheAlgorithmInTheAudioFloatingPointState) {
+    using testsupport::FloatingPointControl;
+    host.dispatch(effSetBlockSize, 0, 64);
+    host.dispatch(effMainsChanged, 0, 1);
+    Buffers buffers(2, 256);
+    // A host rounding down with every exception masked; the second block is longer than the
+    // block size, so the algorithm is rebuilt within the call.
+    const FloatingPointControl own = testsupport::readFloatingPointControl();
+    testsupport::writeFloatingPointControl({0x3F80, 0x0F7F});
+    const FloatingPointControl hostState = testsupport::readFloatingPointControl();
+    host.process(buffers.inputs(), buffers.outputs(), 64);
+    const unsigned firstBlock = plugin->algorithm->processedUnderMxcsr;
+    host.process(buffers.inputs(), buffers.outputs(), 256);
+    const FloatingPointControl after = testsupport::readFloatingPointControl();
+    testsupport::writeFloatingPointControl(own);
+
+    const unsigned audio = os::AudioFloatingPointScope::audioMxcsr();
+    EXPECT_EQ(firstBlock, audio);
+    EXPECT_EQ(plugin->rebuilds, 2);
+    EXPECT_EQ(plugin->algorithm->builtUnderMxcsr, audio) << "a rebuild for a longer block";
+    EXPECT_EQ(plugin->algorithm->processedUnderMxcsr, audio);
+    EXPECT_EQ(after.mxcsr, hostState.mxcsr);
+    EXPECT_EQ(after.x87Control, hostState.x87Control);
 }
 
 TEST_F(PluginBasisTest, AccumulatingAddsToTheOutputs) {

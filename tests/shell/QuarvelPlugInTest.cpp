@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "processing/MXQuarvelAlgo.h"
 #include "tests/shell/ShellTestHost.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/LockCounter.h"
 #include "tests/support/MessageBoxCapture.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -97,6 +99,37 @@ TEST_F(QuarvelTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
     VstSpeakerArrangement input = arrangementOf(2);
     EXPECT_EQ(host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), nullptr), 0);
     EXPECT_EQ(plugin->requestedChannels(), 6);
+}
+
+TEST_F(QuarvelTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
+    VstSpeakerArrangement stereo = arrangementOf(2);
+    arrange(&stereo);
+    resume();
+    ASSERT_EQ(plugin->getChannels(), 2);
+    struct Case {
+        const char* name;
+        int pointers;  // length of the host's arrays
+        int present;   // leading pointers that are not null
+        bool processed;
+    };
+    const Case cases[] = {
+        {"arrays of two pointers", 2, 2, true},
+        {"six pointers, null beyond the two in use", 6, 2, true},
+        {"a null pointer among the two in use", 6, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Buffers audio(2, 256);
+        // Arrays of exactly this length on the heap, so that a read past them is seen.
+        std::unique_ptr<float*[]> in(new float*[static_cast<std::size_t>(k.pointers)]());
+        std::unique_ptr<float*[]> out(new float*[static_cast<std::size_t>(k.pointers)]());
+        for (int c = 0; c < k.present; ++c) {
+            in[static_cast<std::size_t>(c)] = audio.inputs()[c];
+            out[static_cast<std::size_t>(c)] = audio.outputs()[c];
+        }
+        host.process(in.get(), out.get(), 256);
+        EXPECT_EQ(!audio.outputsUntouched(), k.processed);
+    }
 }
 
 TEST_F(QuarvelTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {
@@ -209,6 +242,43 @@ TEST_F(QuarvelTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
     EXPECT_EQ(algorithm()->getPitchCents(), -1200.0f);
     host.dispatch(effMainsChanged, 0, 0);
     host.dispatch(effMainsChanged, 0, 0);
+}
+
+TEST_F(QuarvelTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionAndLeavesNoAlgorithm) {
+    if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
+    resume();
+    // Memory runs out at each allocation of the rebuild in turn (the scratch arenas'
+    // blocks among them), until one succeeds; every other rate is a new one.
+    int failures = 0;
+    for (std::size_t allowed = 0;; ++allowed) {
+        SCOPED_TRACE(allowed);
+        const float rate = allowed % 2 == 0 ? 48000.0f : 44100.0f;
+        bool standard = false, other = false;
+        {
+            // The pitch estimator leaks its window when the allocation after it fails; that
+            // is not what this test is about.
+            const testsupport::LeakReportPause pause;
+            testsupport::AllocationFailure failure(allowed);
+            try {
+                host.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+            } catch (const std::bad_alloc&) {
+                standard = true;
+            } catch (...) {
+                other = true;
+            }
+        }
+        ASSERT_FALSE(other) << "an exception of another type left the host call";
+        if (!standard) break;
+        ++failures;
+        ASSERT_FALSE(plugin->algorithmReady());
+        buffers.markOutputs();
+        processBlock();
+        ASSERT_TRUE(buffers.outputsUntouched());
+    }
+    EXPECT_GT(failures, 10);
+    ASSERT_TRUE(plugin->algorithmReady());
+    processBlock();
+    EXPECT_FALSE(buffers.outputsUntouched());
 }
 
 TEST_F(QuarvelTest, TheAudioPathAllocatesNothingAndTakesNoLock) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <cstring>
 
 #include "shell/MXQuarvelOpcodes.h"
@@ -91,10 +93,15 @@ void ProductUnderTest::createEditor() {
 }
 
 DoublingAlgo::DoublingAlgo(int channelCount, int rate, int size)
-    : CAlgoBasis(channelCount, rate, channelCount, size), channels(channelCount), sampleRate(rate), blockSize(size) {}
+    : CAlgoBasis(channelCount, rate, channelCount, size),
+      builtUnderMxcsr(_mm_getcsr() & ~0x3Fu),
+      channels(channelCount),
+      sampleRate(rate),
+      blockSize(size) {}
 
 void DoublingAlgo::processSamples(float** inputs, float** outputs, int sampleCount) {
     ++calls;
+    processedUnderMxcsr = _mm_getcsr() & ~0x3Fu;
     for (int c = 0; c < channels; ++c) {
         for (int k = 0; k < sampleCount; ++k) outputs[c][k] = 2.0f * inputs[c][k];
     }
@@ -135,8 +142,9 @@ void TestPlugIn::rebuildAlgorithm() {
     ++rebuilds;
     const float rate = getSampleRate();
     const int wholeRate = rate >= 1.0f && rate <= 384000.0f ? static_cast<int>(rate) : 44100;
-    algorithm = new DoublingAlgo(getNumInputChannels() > 0 ? getNumInputChannels() : 0, wholeRate, getBlockSize());
-    publishAlgorithm(getBlockSize());
+    const int channels = getNumInputChannels() > 0 ? getNumInputChannels() : 0;
+    algorithm = new DoublingAlgo(channels, wholeRate, getBlockSize());
+    publishAlgorithm(getBlockSize(), channels, channels);
 }
 
 void TestPlugIn::processBlock(float** inputs, float** outputs, VstInt32 frames, bool accumulate) {

@@ -99,7 +99,8 @@ protected:
     COpcodesBasis* table = nullptr;
 };
 
-// An algorithm that writes 2 x input into every output and counts its calls.
+// An algorithm that writes 2 x input into every output and counts its calls. It notes the
+// MXCSR (flags left out) in which it was built and last processed.
 class DoublingAlgo : public CAlgoBasis {
 public:
     DoublingAlgo(int channels, int sampleRate, int blockSize);
@@ -109,6 +110,8 @@ public:
     int calls = 0;
     int resumes = 0;
     int suspends = 0;
+    unsigned builtUnderMxcsr;
+    unsigned processedUnderMxcsr = 0;
     const int channels;
     const int sampleRate;
     const int blockSize;

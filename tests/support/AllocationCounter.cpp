@@ -16,6 +16,8 @@
 
 namespace {
 std::atomic<std::size_t> g_allocations{0};
+// Allocations that may still succeed; negative while none is made to fail.
+std::atomic<long long> g_allowedAllocations{-1};
 }  // namespace
 
 namespace testsupport {
@@ -23,6 +25,7 @@ namespace testsupport {
 AllocationCounter::AllocationCounter() : m_nStart(g_allocations.load()) {}
 AllocationCounter::~AllocationCounter() = default;
 std::size_t AllocationCounter::count() const { return g_allocations.load() - m_nStart; }
+
 bool AllocationCounter::supported() {
 #ifdef QUARVEL_NO_ALLOCATION_COUNTING
     return false;
@@ -31,19 +34,32 @@ bool AllocationCounter::supported() {
 #endif
 }
 
+AllocationFailure::AllocationFailure(std::size_t allowed) { g_allowedAllocations = static_cast<long long>(allowed); }
+AllocationFailure::~AllocationFailure() { g_allowedAllocations = -1; }
+
 }  // namespace testsupport
 
 #ifndef QUARVEL_NO_ALLOCATION_COUNTING
 namespace {
+bool refuseAllocation() {
+    long long allowed = g_allowedAllocations.load();
+    while (allowed >= 0) {
+        if (allowed == 0) return true;
+        if (g_allowedAllocations.compare_exchange_weak(allowed, allowed - 1)) return false;
+    }
+    return false;
+}
 
 void* countedAllocate(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (refuseAllocation()) return nullptr;
     if (size == 0) size = 1;
     return std::malloc(size);
 }
 
 void* countedAllocateAligned(std::size_t size, std::size_t alignment) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (refuseAllocation()) return nullptr;
     if (alignment < sizeof(void*)) alignment = sizeof(void*);
     size = (size + alignment - 1) / alignment * alignment;
     if (size == 0) size = alignment;

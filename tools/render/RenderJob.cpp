@@ -1,5 +1,6 @@
 #include "tools/render/RenderJob.h"
 
+#include "platform/os/AudioFloatingPointScope.h"
 #include "processing/MXQuarvelAlgo.h"
 #include "tools/render/FactoryPrograms.h"
 #include "tools/render/PluginRender.h"
@@ -127,7 +128,11 @@ Audio renderAudio(const Audio& in, float semitones, float cents, bool preserveFo
                 inBlock[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = k < frames ? src[static_cast<std::size_t>(k)] : 0.0f;
             }
         }
-        algo.process(inPtr.data(), outPtr.data(), n, 0);
+        {
+            // In the floating-point state in which the plug-in processes.
+            const os::AudioFloatingPointScope floatingPoint;
+            algo.process(inPtr.data(), outPtr.data(), n, 0);
+        }
         for (int c = 0; c < channels; ++c) {
             for (int i = 0; i < n; ++i) {
                 const long long k = pos + i - latency;
