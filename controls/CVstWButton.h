@@ -10,6 +10,7 @@
 // tooltip is the kit's 'cvtt' attribute only.
 
 #include "platform/vstgui/CControl.h"
+#include "platform/vstgui/RelaxedAtomic.h"
 
 #include <atomic>
 #include <memory>
@@ -102,8 +103,9 @@ private:
     std::string m_caption;
     VSTGUI::CFrame* m_pOwnerFrame;
     VSTGUI::CFontDesc* m_pFont = nullptr;
-    int m_nLookPushed = 0;
-    int m_nLookChecked = 0;
+    // Set by setValue, which may come on the host's automation thread.
+    VSTGUI::RelaxedAtomic<int> m_nLookPushed = 0;
+    VSTGUI::RelaxedAtomic<int> m_nLookChecked = 0;
     bool m_bLookEnabled = true;
     bool m_bLookShown = true;
     bool m_bMouseDown = false;
