@@ -133,6 +133,7 @@ long CEditorBasis::buildFromDescription(std::istream& in, int flags) {
     }
     if (frame != nullptr) {
         withdrawViews();
+        endOpenGestures();
         // Hidden views are no children of the frame; they go with it only when shown.
         showAllControls();
         frame->removeAll(true);
@@ -206,6 +207,8 @@ void CEditorBasis::showAllControls() {
 
 void CEditorBasis::close() {
     withdrawViews();
+    // A drag or a text entry cut short by the closing window still ends for the host.
+    endOpenGestures();
     showAllControls();
     if (!m_bKeepBitmaps) m_bitmapTable.release();
     VSTGUI::CFrame* closing = frame;

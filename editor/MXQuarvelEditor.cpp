@@ -69,5 +69,10 @@ void MXQuarvelEditor::valueChanged(VSTGUI::CControl* control) {
 
 void MXQuarvelEditor::resetToDefaults() {
     if (effect == nullptr || m_pParameters == nullptr) return;
-    for (int i = 0; i < m_nVstParameters; ++i) effect->setParameterAutomated(i, m_pParameters->getDefaultNormalized(i));
+    // Each parameter's change is a gesture of its own, so that the host records it.
+    for (int i = 0; i < m_nVstParameters; ++i) {
+        beginGesture(i);
+        effect->setParameterAutomated(i, m_pParameters->getDefaultNormalized(i));
+        endGesture(i);
+    }
 }

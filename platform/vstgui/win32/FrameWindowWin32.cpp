@@ -197,6 +197,16 @@ LRESULT CALLBACK Win32FrameWindow::windowProc(HWND hwnd, UINT message, WPARAM wP
             ReleaseCapture();
             return 0;
         }
+        case WM_CAPTURECHANGED: {
+            // The press lost its capture (another window took the mouse): it ends here, so
+            // that the control under it ends its gesture. After a release nothing is held.
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            ScreenToClient(hwnd, &cursor);
+            CPoint where(cursor.x, cursor.y);
+            frame->onMouseUp(where, 0);
+            return 0;
+        }
         case WM_MOUSEWHEEL: {
             POINT origin{0, 0};
             ClientToScreen(hwnd, &origin);
