@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace editortest;
@@ -206,6 +208,29 @@ TEST_F(ProductInstance, TheFormantSwitchFollowsAndSetsItsParameter) {
     EXPECT_FLOAT_EQ(automation()[0].opt, 0.0f);
     EXPECT_FLOAT_EQ(automation()[1].opt, 1.0f);
     EXPECT_FLOAT_EQ(plugin->getParameters()->getValue(2), 1.0f);
+}
+
+TEST_F(ProductInstance, HostAutomationOnAnotherThreadWhileTheWindowOpensAndCloses) {
+    // Automation played on the host's audio thread reaches the views while the window's
+    // thread opens, idles and closes the editor: no deleted view is reached, and what the
+    // threads share they share without a data race.
+    std::atomic<bool> stop(false);
+    std::atomic<int> calls(0);
+    std::thread automation([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            effect->setParameter(effect, i % 3, static_cast<float>(i % 25) / 24.0f);
+            calls.fetch_add(1);
+        }
+    });
+    while (calls.load() == 0) std::this_thread::yield();
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(dispatch(effEditOpen), 1);
+        dispatch(effEditIdle);
+        EXPECT_NE(textOf("DspPitch").find("semi-t."), std::string::npos);
+        dispatch(effEditClose);
+    }
+    stop.store(true);
+    automation.join();
 }
 
 TEST(ProductEditor, OnlyTheAutomatedParametersAreReset) {
