@@ -26,6 +26,8 @@ public:
     virtual bool setSize(CCoord width, CCoord height);
 
     // Refused when a modal view exists (for a non-null view) or the view is attached.
+    // While a modal view is shown, the direct children it covers are hidden: nothing
+    // beneath it shows or acts, native child windows included.
     virtual bool setModalView(CView* view);
     virtual CView* getModalView() const { return pModalView; }
     virtual void setFocusView(CView* view);
@@ -77,6 +79,8 @@ protected:
     // Tells the view under the mouse, and the observer, that the mouse has left it.
     void exitMouseOverView(const CPoint& where, const long& buttons);
     bool cutToHostRect(CRect& rect) const;
+    void coverViewsBeneath(CView* modal);
+    void uncoverViews();
 
     VSTGUIEditorInterface* pEditor;
     void* pParentWindow;
@@ -86,6 +90,8 @@ protected:
     CView* pFocusView = nullptr;
     CView* pMouseOverView = nullptr;
     IMouseObserver* pMouseObserver = nullptr;
+    // Direct children hidden while the modal view covers them.
+    std::vector<CView*> coveredViews;
     bool bOpen = true;
     bool bInSetFocus = false;
 };
