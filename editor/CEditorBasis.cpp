@@ -7,6 +7,7 @@
 #include "editor/XmlParser.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Resources.h"
+#include "platform/os/Thread.h"
 #include "platform/os/Win32Compat.h"
 #include "platform/vst2/AudioEffect.h"
 #include "platform/vstgui/CControl.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -239,7 +239,7 @@ bool CEditorBasis::onWheel(float) { return false; }
 
 void CEditorBasis::withdrawViews() {
     m_bViewsBuilt.store(false);
-    while (m_nViewWriters.load() != 0) std::this_thread::yield();
+    while (m_nViewWriters.load() != 0) os::yieldThread();
 }
 
 VSTGUI::CControl* CEditorBasis::getControl(int index) const {

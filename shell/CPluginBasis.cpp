@@ -1,6 +1,7 @@
 #include "shell/CPluginBasis.h"
 
 #include <cstdint>
+#include <thread>
 
 #include "platform/vst2/VstStrings.h"
 #include "shell/EditorCalls.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vstgui/CViewContainer.h"
+#include "platform/vstgui/TextEngineSession.h"
 
 namespace VSTGUI {
 
@@ -82,6 +83,9 @@ protected:
     void coverViewsBeneath(CView* modal);
     void uncoverViews();
 
+    // The text engine runs while a frame (an editor window) exists; first so that it
+    // outlives everything the frame draws.
+    TextEngineSession textEngine;
     VSTGUIEditorInterface* pEditor;
     void* pParentWindow;
     FrameWindow* pWindow = nullptr;
