@@ -212,7 +212,7 @@ TEST_F(PluginModule, ReportsTheProductsIdentity) {
     EXPECT_EQ(instance.text(effGetEffectName), "Quarvel");
     EXPECT_EQ(instance.text(effGetVendorString), "Marivox International");
     EXPECT_EQ(instance.dispatch(effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(record.initialDelay, 0) << "no algorithm before the first resume";
+    EXPECT_EQ(record.initialDelay, kLatency) << "known before the first algorithm is built";
     prepare(instance);
     EXPECT_EQ(record.initialDelay, kLatency);
 
