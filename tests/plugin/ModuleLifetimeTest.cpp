@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 
 #ifdef _WIN32
 #include "platform/os/Win32Compat.h"
@@ -56,6 +58,38 @@ TEST(ModuleLatency, IsReportedFromTheFirstMomentOnAndStaysPut) {
     // The latency is the same at every rate: the host is never asked to re-read it.
     EXPECT_EQ(g_ioChanged, 0);
     dispatch(effClose);
+}
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::string();
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(ModuleFile, ShipsStrippedWithItsDebugInformationBesideIt) {
+#ifndef QUARVEL_MODULE_STRIPPED
+    GTEST_SKIP() << "debug builds keep their debug information in the module";
+#else
+    const std::string module = fileBytes(QUARVEL_PLUGIN_PATH);
+    const std::string debug = fileBytes(std::string(QUARVEL_PLUGIN_PATH) + ".debug");
+    ASSERT_FALSE(module.empty());
+    ASSERT_FALSE(debug.empty()) << "the debug information beside the module";
+    const std::string sourceDir = QUARVEL_SOURCE_DIR;
+    EXPECT_EQ(module.find(sourceDir), std::string::npos) << "no build path in the shipped module";
+    EXPECT_EQ(module.find(".debug_info"), std::string::npos);
+    EXPECT_NE(debug.find(sourceDir), std::string::npos) << "the debug information names the sources";
+    // The link by which a debugger finds the debug information.
+    const std::string linkName = std::string(QUARVEL_PLUGIN_PATH).substr(std::string(QUARVEL_PLUGIN_PATH).rfind('/') + 1) + ".debug";
+    EXPECT_NE(module.find(linkName), std::string::npos);
+    EXPECT_LT(module.size(), debug.size());
+#endif
 }
 
 #ifdef _WIN32
