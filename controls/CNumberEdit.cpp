@@ -1,5 +1,6 @@
 #include "controls/CNumberEdit.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -37,25 +38,49 @@ void CNumberEdit::draw(CDrawContext* context) {
 }
 
 void CNumberEdit::updateText() {
+    m_bTextStale = false;
     char converted[kStoredConversion] = {};
     if (!convertToText(converted, sizeof converted)) converted[0] = '\0';
     std::memcpy(text, converted, sizeof converted);
 }
 
+void CNumberEdit::syncText() const {
+    // The text is the window thread's own; the value may have come from anywhere.
+    if (m_bTextStale) const_cast<CNumberEdit*>(this)->updateText();
+}
+
 void CNumberEdit::setValue(float x) {
-    value = vmin + x * (vmax - vmin);
-    clampToRange(value);
-    updateText();
+    float plain = vmin + x * (vmax - vmin);
+    clampToRange(plain);
+    value = plain;
+    m_bTextStale = true;
 }
 
 float CNumberEdit::getValue() const {
     // Reading parses (and normalises commas in) the kit's text, as the editor expects of
     // a read after the edit box closed.
     auto* self = const_cast<CNumberEdit*>(this);
-    float x = self->readText();
-    clampToRange(x);
-    self->value = x;
+    float x = 0.f;
+    if (self->readText(x)) {
+        clampToRange(x);
+        self->value = x;
+    }
     return (value - vmin) / (vmax - vmin);
+}
+
+bool CNumberEdit::takeTypedText(const char* typed) {
+    syncText();
+    if (!readNumber(typed, nullptr)) return false;
+    const bool changed = CTextEdit::takeTypedText(typed);
+    // What the user typed is read next, whatever value came in meanwhile.
+    m_bTextStale = false;
+    return changed;
+}
+
+void CNumberEdit::setText(const char* txt) {
+    syncText();
+    CTextEdit::setText(txt);
+    m_bTextStale = false;
 }
 
 void CNumberEdit::setStringConvert(StringConvert convert) { m_pfnConvert = convert; }
@@ -66,16 +91,18 @@ void CNumberEdit::setStringConvertEx(ConvertEx convert, void* data) {
 }
 
 float CNumberEdit::textToValue() {
-    float x = readText();
-    clampToRange(x);
-    value = x;
+    float x = 0.f;
+    if (readText(x)) {
+        clampToRange(x);
+        value = x;
+    }
     return value;
 }
 
 void CNumberEdit::setPlainValue(float plain) {
+    clampToRange(plain);
     value = plain;
-    clampToRange(value);
-    updateText();
+    m_bTextStale = true;
 }
 
 void CNumberEdit::setIntegerOption(int n) {
@@ -88,7 +115,8 @@ void CNumberEdit::setStepSizes(float coarse, float fine) {
 }
 
 void CNumberEdit::commitText() {
-    value = readText();
+    float x = 0.f;
+    if (readText(x)) value = x;
     looseFocus();
 }
 
@@ -99,12 +127,24 @@ void CNumberEdit::clampToRange(float& x) const {
         x = vmin;
 }
 
-float CNumberEdit::readText() {
+bool CNumberEdit::readNumber(const char* typed, float* x) {
+    // A comma may stand for the point.
+    char pointed[sizeof text] = {};
+    std::snprintf(pointed, sizeof pointed, "%s", typed != nullptr ? typed : "");
+    for (char* c = pointed; *c != '\0'; ++c)
+        if (*c == ',') *c = '.';
+    float number = 0.f;
+    // "nan" reads as a number but names no value of any range.
+    if (std::sscanf(pointed, "%f", &number) != 1 || std::isnan(number)) return false;
+    if (x != nullptr) *x = number;
+    return true;
+}
+
+bool CNumberEdit::readText(float& x) {
+    syncText();
     for (char* c = text; *c != '\0'; ++c)
         if (*c == ',') *c = '.';
-    float x = 0.f;
-    if (std::sscanf(text, "%f", &x) != 1) x = 0.f;
-    return x;
+    return readNumber(text, &x);
 }
 
 bool CNumberEdit::isTypeOf(const char* name) const {

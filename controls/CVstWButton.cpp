@@ -31,6 +31,9 @@ CVstWButton::CVstWButton(const CVstWButton& other)
       m_nLookChecked(other.m_nLookChecked),
       m_bLookEnabled(other.m_bLookEnabled),
       m_bLookShown(other.m_bLookShown),
+      m_bHasColors(other.m_bHasColors),
+      m_textColor(other.m_textColor),
+      m_backColor(other.m_backColor),
       m_pNative(other.m_pNative) {
     if (m_pFont != nullptr) m_pFont->remember();
 }
@@ -45,13 +48,20 @@ bool CVstWButton::isDirty() const {
 }
 
 bool CVstWButton::removed(CView* /*parent*/) {
+    m_bInParent = false;
     nativeShow(false);
     return true;
 }
 
 bool CVstWButton::attached(CView* /*parent*/) {
-    nativeShow(true);
+    m_bInParent = true;
+    nativeShow(isVisible());
     return true;
+}
+
+void CVstWButton::setVisible(bool state) {
+    CControl::setVisible(state);
+    nativeShow(state && m_bInParent);
 }
 
 bool CVstWButton::isTypeOf(const char* name) const {
@@ -67,6 +77,8 @@ long CVstWButton::onWindowMessage(CDrawContext* /*context*/, HWND /*window*/, un
     const unsigned notification = static_cast<unsigned>((wParam >> 16) & 0xFFFFu);
     if (id != getTag()) return 1;
     if (notification != 0) return 0;  // not BN_CLICKED: ours, but nothing to do
+    // A hidden button acts on nothing, whoever sent the click.
+    if (!isVisible()) return 0;
     click();
     return 0;
 }
@@ -96,6 +108,13 @@ void CVstWButton::setValue(float val) {
     showState(truncatedState(val));
     nativeRepaint();
     setDirty(false);
+}
+
+void CVstWButton::setColors(const CColor& text, const CColor& back) {
+    m_bHasColors = true;
+    m_textColor = text;
+    m_backColor = back;
+    nativeSetColors();
 }
 
 void CVstWButton::invalid() {

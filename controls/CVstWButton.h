@@ -9,7 +9,9 @@
 // place, which the mouse clicks like the native one (press and release inside); its
 // tooltip is the kit's 'cvtt' attribute only.
 
+#include "platform/vstgui/CColor.h"
 #include "platform/vstgui/CControl.h"
+#include "platform/vstgui/RelaxedAtomic.h"
 
 #include <atomic>
 #include <memory>
@@ -44,6 +46,9 @@ public:
     // Hide and show the native window only: the control never records a parent or frame.
     bool removed(VSTGUI::CView* parent) override;
     bool attached(VSTGUI::CView* parent) override;
+    // An invisible button (one a modal view covers) hides its native window and takes no
+    // clicks.
+    void setVisible(bool state) override;
     bool isTypeOf(const char* name) const override;
     VSTGUI::CView* newCopy() const override;
     // Answers 1 for a message that is not this button's notification, 0 otherwise; a
@@ -61,6 +66,9 @@ public:
     // faceName: UTF-8, at most kFaceNameChars characters are used.
     virtual void setFont(const char* faceName, long height, long width);
     virtual void setEnabled(bool enabled);
+    // The button's text and background in these colours instead of the system's (the
+    // native window's WM_CTLCOLORSTATIC / WM_CTLCOLORBTN answer, the stand-in's drawing).
+    virtual void setColors(const VSTGUI::CColor& text, const VSTGUI::CColor& back);
 
     VSTGUI::HWND getButtonWindow() const { return m_hButton; }
     bool showsPushState() const { return m_bPushState; }
@@ -73,6 +81,9 @@ public:
     bool looksShown() const { return m_bLookShown; }
     const std::string& getCaption() const { return m_caption; }
     const VSTGUI::CFontDesc* getFont() const { return m_pFont; }
+    bool hasColors() const { return m_bHasColors; }
+    const VSTGUI::CColor& getTextColor() const { return m_textColor; }
+    const VSTGUI::CColor& getBackColor() const { return m_backColor; }
 
 protected:
     bool m_bPushState;
@@ -96,17 +107,24 @@ private:
     void nativeInvalidate();
     void nativeReleaseFocus();
     void nativeShow(bool show);
+    void nativeSetColors();
 
     // The stand-in's look and what it needs to draw itself.
     int m_nType;
     std::string m_caption;
     VSTGUI::CFrame* m_pOwnerFrame;
     VSTGUI::CFontDesc* m_pFont = nullptr;
-    int m_nLookPushed = 0;
-    int m_nLookChecked = 0;
+    // Set by setValue, which may come on the host's automation thread.
+    VSTGUI::RelaxedAtomic<int> m_nLookPushed = 0;
+    VSTGUI::RelaxedAtomic<int> m_nLookChecked = 0;
     bool m_bLookEnabled = true;
     bool m_bLookShown = true;
     bool m_bMouseDown = false;
+    // Between attached and removed.
+    bool m_bInParent = false;
+    bool m_bHasColors = false;
+    VSTGUI::CColor m_textColor;
+    VSTGUI::CColor m_backColor;
     // A repaint the stand-in waits for (set on any thread, taken by the idle pass).
     std::atomic<bool> m_bRepaintPending{false};
     std::shared_ptr<NativeHandles> m_pNative;

@@ -90,9 +90,9 @@ bool CVuMeterPH::isDirty() const {
     if (CView::isDirty()) return true;
     // Redraw while the picture would change: the shown level is not yet at the input's
     // LED, or a visible peak stands above the level and has yet to fall.
-    const float input = std::max(getMin(), std::min(value, getMax()));
+    const float input = std::max(getMin(), std::min(value.load(), getMax()));
     if (ledCount(input) != ledCount(oldValue)) return true;
-    return m_bPeakHold && m_fPeak > kVisiblePeak && ledCount(m_fPeak) > ledCount(std::max(input, oldValue));
+    return m_bPeakHold && m_fPeak > kVisiblePeak && ledCount(m_fPeak) > ledCount(std::max(input, oldValue.load()));
 }
 
 void CVuMeterPH::setDirty(const bool val) { CView::setDirty(val); }
@@ -167,7 +167,7 @@ void CVuMeterPH::drawPart(CBitmap* bitmap, CDrawContext* context, const CRect& r
 
 void CVuMeterPH::draw(CDrawContext* context) {
     if (m_pOnBitmap == nullptr) return;
-    float v = std::max(getMin(), std::min(value, getMax()));
+    float v = std::max(getMin(), std::min(value.load(), getMax()));
     const float dt = getElapsedSeconds();
     if (m_bPeakHold) {
         if (m_fHoldElapsed > m_fHoldTime) m_fPeak *= std::pow(m_fPeakFallBase, dt);

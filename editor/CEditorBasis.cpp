@@ -7,6 +7,7 @@
 #include "editor/XmlParser.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Resources.h"
+#include "platform/os/Thread.h"
 #include "platform/os/Win32Compat.h"
 #include "platform/vst2/AudioEffect.h"
 #include "platform/vstgui/CControl.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -133,6 +133,7 @@ long CEditorBasis::buildFromDescription(std::istream& in, int flags) {
     }
     if (frame != nullptr) {
         withdrawViews();
+        endOpenGestures();
         // Hidden views are no children of the frame; they go with it only when shown.
         showAllControls();
         frame->removeAll(true);
@@ -206,6 +207,8 @@ void CEditorBasis::showAllControls() {
 
 void CEditorBasis::close() {
     withdrawViews();
+    // A drag or a text entry cut short by the closing window still ends for the host.
+    endOpenGestures();
     showAllControls();
     if (!m_bKeepBitmaps) m_bitmapTable.release();
     VSTGUI::CFrame* closing = frame;
@@ -236,7 +239,7 @@ bool CEditorBasis::onWheel(float) { return false; }
 
 void CEditorBasis::withdrawViews() {
     m_bViewsBuilt.store(false);
-    while (m_nViewWriters.load() != 0) std::this_thread::yield();
+    while (m_nViewWriters.load() != 0) os::yieldThread();
 }
 
 VSTGUI::CControl* CEditorBasis::getControl(int index) const {

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <iosfwd>
+#include <vector>
 
 namespace VSTGUI {
 class CBitmap;
@@ -100,11 +101,16 @@ public:
     virtual void setTrackOffset(int offset);
     virtual void decipherDescription(std::istream& in, std::ostream& out);
 
-    // The kit's editor interface: a control's own edit gestures carry its tag.
+    // The kit's editor interface: a control's own edit gestures carry its tag. The host
+    // hears one begin and one end per gesture on a parameter, however the control nests
+    // them (see beginGesture).
     void beginEdit(long tag) override;
     void endEdit(long tag) override;
 
     void valueChanged(VSTGUI::CControl* control) override;
+    // The gestures of controls that reach no frame (the native buttons).
+    void controlBeginEdit(VSTGUI::CControl* control) override;
+    void controlEndEdit(VSTGUI::CControl* control) override;
 
     long buildFromDescription(std::istream& in, int flags);
     // The tag of the first record with that name (any letter case), -1 when none.
@@ -138,6 +144,14 @@ protected:
     void showAllControls();
     // Stops setParameter from touching the views and waits until a running call left them.
     void withdrawViews();
+    // A gesture on host-automated parameter p: the host hears its begin when the first of
+    // nested begins comes and its end with the last end. Other parameters are ignored.
+    void beginGesture(int parameter);
+    void endGesture(int parameter);
+    // Ends every gesture still open: the views that would have ended them are going.
+    void endOpenGestures();
+    // The value the plug-in will hold for normalised x: within 0..1, snapped to the steps.
+    float heldValue(int parameter, float x) const;
     // The record's tooltip as UTF-8 (out holds kToolTipSize bytes); false when none.
     bool toolTipText(const ControlRecord& record, char* out) const;
     static constexpr int kToolTipSize = 512;
@@ -174,6 +188,8 @@ private:
 
     // setParameter calls inside the views right now.
     std::atomic<int> m_nViewWriters;
+    // Nesting depth of the open gesture of each host-automated parameter.
+    std::vector<int> m_gestureDepth;
 };
 
 // Reads "r,g,b,a" (each the low 8 bits of its number); an empty text gives the fallback.

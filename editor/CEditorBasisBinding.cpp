@@ -56,10 +56,18 @@ void CEditorBasis::valueChanged(VSTGUI::CControl* control) {
     else if (!record.m_bNormalized && m_pParameters != nullptr)
         v = m_pParameters->plainToNormalized(p, v);
 
-    if (p < m_nVstParameters)
-        effect->setParameterAutomated(p, v);
-    else
+    if (p < m_nVstParameters) {
+        // The host records the value the plug-in holds, never a position between steps;
+        // a step the parameter already holds is no change to record, but the view goes back
+        // to the held value.
+        v = heldValue(p, v);
+        if (m_pParameters != nullptr && v == m_pParameters->getNormalized(p))
+            setParameter(p, v);
+        else
+            effect->setParameterAutomated(p, v);
+    } else {
         effect->setParameter(p, v);
+    }
     if (m_nVstParameters == 0) {
         os::messageBox("m_nVstParameters not set. \n Please set m_nVstParameters = kNumControlsVST in Editor\n or call 20 ;)",
                        "Warning!", MB_TOPMOST | MB_ICONERROR);
@@ -136,17 +144,53 @@ int CEditorBasis::endEditControl(int tag) {
     return effectX != nullptr && effectX->endEdit(p) ? 1 : 0;
 }
 
+float CEditorBasis::heldValue(int parameter, float x) const {
+    if (m_pParameters == nullptr) return x;
+    x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    return m_pParameters->plainToNormalized(parameter, m_pParameters->normalizedToPlain(parameter, x));
+}
+
+void CEditorBasis::beginGesture(int parameter) {
+    if (parameter < 0 || parameter >= m_nVstParameters) return;
+    if (m_gestureDepth.size() < static_cast<std::size_t>(m_nVstParameters))
+        m_gestureDepth.resize(static_cast<std::size_t>(m_nVstParameters), 0);
+    // A Ctrl-click resets inside the press's own gesture: the host hears one gesture.
+    if (m_gestureDepth[static_cast<std::size_t>(parameter)]++ == 0) AEffGUIEditor::beginEdit(parameter);
+}
+
+void CEditorBasis::endGesture(int parameter) {
+    if (parameter < 0 || static_cast<std::size_t>(parameter) >= m_gestureDepth.size()) return;
+    int& depth = m_gestureDepth[static_cast<std::size_t>(parameter)];
+    if (depth == 0) return;
+    if (--depth == 0) AEffGUIEditor::endEdit(parameter);
+}
+
+void CEditorBasis::endOpenGestures() {
+    for (std::size_t p = 0; p < m_gestureDepth.size(); ++p) {
+        if (m_gestureDepth[p] == 0) continue;
+        m_gestureDepth[p] = 0;
+        AEffGUIEditor::endEdit(static_cast<long>(p));
+    }
+}
+
 void CEditorBasis::beginEdit(long tag) {
     // The host hears of the parameter the control is bound to, not of the control's tag.
     if (tag < 0 || tag >= m_nControlRecords) return;
-    const int p = effectiveParameter(m_pControlRecords[tag]);
-    if (p >= 0 && p < m_nVstParameters) AEffGUIEditor::beginEdit(p);
+    beginGesture(effectiveParameter(m_pControlRecords[tag]));
 }
 
 void CEditorBasis::endEdit(long tag) {
     if (tag < 0 || tag >= m_nControlRecords) return;
-    const int p = effectiveParameter(m_pControlRecords[tag]);
-    if (p >= 0 && p < m_nVstParameters) AEffGUIEditor::endEdit(p);
+    endGesture(effectiveParameter(m_pControlRecords[tag]));
+}
+
+void CEditorBasis::controlBeginEdit(VSTGUI::CControl* control) {
+    // A control with a frame reaches beginEdit through it as well.
+    if (control != nullptr && control->getFrame() == nullptr) beginEdit(control->getTag());
+}
+
+void CEditorBasis::controlEndEdit(VSTGUI::CControl* control) {
+    if (control != nullptr && control->getFrame() == nullptr) endEdit(control->getTag());
 }
 
 void CEditorBasis::formatControlValue(float value, char* text, int) {

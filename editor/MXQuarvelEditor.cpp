@@ -34,11 +34,11 @@ void MXQuarvelEditor::findControlTags() {
 }
 
 bool MXQuarvelEditor::createControls() {
-    // Known before the base pushes the first values, so that the fields' first texts are
-    // already in semitones and cents.
+    // Known before the base publishes the views and pushes the first values: the fields'
+    // texts are in semitones and cents from the start, and once published the tags are
+    // read wherever the host sets parameters, so they are not written again.
     findControlTags();
     const bool built = CEditorBasis::createControls();
-    findControlTags();
     aboutBoxHook(VSTGUI::CRect(0, 265, 312, 278), VSTGUI::CRect(0, 282, 312, 295), VSTGUI::kBlackCColor, 1, nullptr);
     return built;
 }
@@ -69,5 +69,10 @@ void MXQuarvelEditor::valueChanged(VSTGUI::CControl* control) {
 
 void MXQuarvelEditor::resetToDefaults() {
     if (effect == nullptr || m_pParameters == nullptr) return;
-    for (int i = 0; i < m_nVstParameters; ++i) effect->setParameterAutomated(i, m_pParameters->getDefaultNormalized(i));
+    // Each parameter's change is a gesture of its own, so that the host records it.
+    for (int i = 0; i < m_nVstParameters; ++i) {
+        beginGesture(i);
+        effect->setParameterAutomated(i, m_pParameters->getDefaultNormalized(i));
+        endGesture(i);
+    }
 }

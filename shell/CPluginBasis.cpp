@@ -1,6 +1,7 @@
 #include "shell/CPluginBasis.h"
 
 #include <cstdint>
+#include <thread>
 
 #include "platform/os/AudioFloatingPointScope.h"
 #include "platform/vst2/VstStrings.h"

@@ -35,6 +35,7 @@ MXQuarvelPlugIn::MXQuarvelPlugIn(audioMasterCallback audioMasterCallbackIn)
       m_pAlgorithm(nullptr) {
     assertPluginLibVersion(kPluginLibVersion);
     setFactoryBank(kFactoryBank, kFactoryBankLength);
+    setInitialDelay(kLatency);
 }
 
 MXQuarvelPlugIn::~MXQuarvelPlugIn() {
@@ -89,7 +90,13 @@ void MXQuarvelPlugIn::rebuildAlgorithm() {
     createAlgorithm(m_nChannels, algorithmSampleRate(sampleRate), m_nChannels);
 
     if (m_pAlgorithm != nullptr) {
-        setInitialDelay(m_pAlgorithm->getLatency());
+        // Should the algorithm ever delay by another amount, the host is told to read it
+        // again.
+        const int latency = m_pAlgorithm->getLatency();
+        if (latency != cEffect.initialDelay) {
+            setInitialDelay(latency);
+            if (audioMaster != nullptr) audioMaster(&cEffect, audioMasterIOChanged, 0, 0, nullptr, 0.0f);
+        }
         pushParameters();
     }
     // Flagged before the object is published, so that its first block hands it every value.

@@ -12,6 +12,9 @@ class MXQuarvelPlugIn : public CPluginBasis {
 public:
     // Largest block the algorithm object is sized for; it takes longer blocks in slices.
     static constexpr int kMaxAlgorithmBlockSize = 1 << 16;
+    // The latency the shifter has, reported from construction on: hosts read it as soon
+    // as they have created the instance, long before the first algorithm is built.
+    static constexpr int kLatency = 7288;
 
     explicit MXQuarvelPlugIn(audioMasterCallback audioMaster);
     // Deletes the table, then the algorithm; AudioEffect deletes the editor last.

@@ -1,23 +1,23 @@
 #include "shell/ReconfigurationGuard.h"
 
 bool ReconfigurationGuard::tryEnter() {
-    const std::thread::id self = std::this_thread::get_id();
+    const os::ThreadId self = os::currentThreadId();
     if (m_owner.load(std::memory_order_acquire) == self) {
         ++m_nDepth;
         return true;
     }
-    std::thread::id free;
+    os::ThreadId free = os::kNoThread;
     if (!m_owner.compare_exchange_strong(free, self, std::memory_order_acquire)) return false;
     m_nDepth = 1;
     return true;
 }
 
 void ReconfigurationGuard::enter() {
-    while (!tryEnter()) std::this_thread::yield();
+    while (!tryEnter()) os::yieldThread();
 }
 
 void ReconfigurationGuard::leave() {
-    if (--m_nDepth == 0) m_owner.store(std::thread::id(), std::memory_order_release);
+    if (--m_nDepth == 0) m_owner.store(os::kNoThread, std::memory_order_release);
 }
 
 ReconfigurationScope::ReconfigurationScope(ReconfigurationGuard& guard, bool tryOnly)

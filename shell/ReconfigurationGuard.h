@@ -4,8 +4,9 @@
 // the user-interface thread waits for the guard, the audio thread only tries it and never
 // waits. A thread that holds the guard may enter it again.
 
+#include "platform/os/Thread.h"
+
 #include <atomic>
-#include <thread>
 
 class ReconfigurationGuard {
 public:
@@ -18,7 +19,9 @@ public:
     void leave();
 
 private:
-    std::atomic<std::thread::id> m_owner{std::thread::id()};
+    // The system's thread ids: asking the runtime's thread library would leave a record
+    // behind for every host thread once the module is unloaded.
+    std::atomic<os::ThreadId> m_owner{os::kNoThread};
     int m_nDepth = 0;  // used by the holding thread only
 };
 

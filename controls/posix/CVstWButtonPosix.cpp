@@ -35,6 +35,14 @@ std::string firstCharacters(const char* utf8, int chars) {
     return out;
 }
 
+// a moved towards b by the fraction t.
+CColor mix(const CColor& a, const CColor& b, float t) {
+    auto channel = [t](unsigned char x, unsigned char y) {
+        return static_cast<unsigned char>(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t + 0.5f);
+    };
+    return MakeCColor(channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue));
+}
+
 }  // namespace
 
 void CVstWButton::createNativeButton(CFrame* /*frame*/, const char* /*caption*/, const char* /*toolTip*/) {}
@@ -58,6 +66,8 @@ void CVstWButton::nativeInvalidate() {
 
 void CVstWButton::nativeReleaseFocus() {}
 
+void CVstWButton::nativeSetColors() { nativeRepaint(); }
+
 void CVstWButton::nativeShow(bool show) {
     m_bLookShown = show;
     if (!show) m_bMouseDown = false;
@@ -65,14 +75,21 @@ void CVstWButton::nativeShow(bool show) {
 
 void CVstWButton::draw(CDrawContext* context) {
     if (context == nullptr) return;
+    // The native button's background and text take the given colours; its box and mark
+    // stay the system's.
+    const CColor face = m_bHasColors ? m_backColor : kFace;
+    const CColor facePushed = m_bHasColors ? mix(m_backColor, m_textColor, 0.25f) : kFacePushed;
+    const CColor edge = m_bHasColors ? mix(m_backColor, m_textColor, 0.4f) : kEdge;
+    const CColor caption = !m_bLookEnabled ? (m_bHasColors ? mix(m_backColor, m_textColor, 0.5f) : kTextDisabled)
+                                           : (m_bHasColors ? m_textColor : kText);
     const bool box = m_nType == kCheckBox || m_nType == kRadioButton;
     const bool pushed = m_nLookPushed != 0 || (m_bMouseDown && !box);
-    context->setFillColor(pushed ? kFacePushed : kFace);
+    context->setFillColor(pushed ? facePushed : face);
     context->fillRect(size);
     context->setFont(m_pFont != nullptr ? m_pFont : kSystemFont);
-    context->setFontColor(m_bLookEnabled ? kText : kTextDisabled);
+    context->setFontColor(caption);
     if (!box) {
-        context->setFrameColor(kEdge);
+        context->setFrameColor(edge);
         context->drawRect(size, kDrawStroked);
         context->drawString(m_caption.c_str(), size, false, kCenterText);
         return;
@@ -95,6 +112,7 @@ void CVstWButton::draw(CDrawContext* context) {
         }
     }
     const CRect label(mark.right + 5, size.top, size.right, size.bottom);
+    context->setFontColor(caption);
     context->drawString(m_caption.c_str(), label, false, kLeftText);
 }
 

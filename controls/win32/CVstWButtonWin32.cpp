@@ -5,6 +5,7 @@
 
 #include "platform/os/Win32Compat.h"
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/NativeChildColors.h"
 
 #include <commctrl.h>
 #include <shlwapi.h>
@@ -79,6 +80,7 @@ struct CVstWButton::NativeHandles {
     HWND button = nullptr;
     HWND toolTip = nullptr;
     HFONT font = nullptr;
+    std::unique_ptr<NativeChildColors> colors;
 
     NativeHandles() = default;
     NativeHandles(const NativeHandles&) = delete;
@@ -138,7 +140,11 @@ void CVstWButton::nativeInvalidate() {}
 void CVstWButton::nativeReleaseFocus() { SetFocus(nullptr); }
 
 void CVstWButton::nativeShow(bool show) {
-    if (m_hButton != nullptr) ShowWindow(m_hButton, show ? SW_SHOW : SW_HIDE);
+    m_bLookShown = show;
+    if (m_hButton == nullptr) return;
+    ShowWindow(m_hButton, show ? SW_SHOW : SW_HIDE);
+    // Hidden, it takes no keys either.
+    EnableWindow(m_hButton, show && m_bLookEnabled ? TRUE : FALSE);
 }
 
 void CVstWButton::draw(CDrawContext* /*context*/) {}
@@ -166,6 +172,16 @@ void CVstWButton::setFont(const char* faceName, long height, long width) {
     m_pNative->font = handle;
 }
 
+void CVstWButton::nativeSetColors() {
+    if (m_hButton == nullptr || m_pNative == nullptr) return;
+    m_pNative->colors.reset();
+    m_pNative->colors.reset(new NativeChildColors(m_hButton, m_textColor, m_backColor));
+    // A push button takes its face from the system whatever its parent answers: the frame
+    // window draws it instead. Check boxes and radio buttons use the colours as they are.
+    if (m_nType == kPushButton || m_nType == kKickButton) SendMessageW(m_hButton, BM_SETSTYLE, BS_OWNERDRAW, TRUE);
+}
+
 void CVstWButton::setEnabled(bool enabled) {
-    if (m_hButton != nullptr) EnableWindow(m_hButton, enabled ? TRUE : FALSE);
+    m_bLookEnabled = enabled;
+    if (m_hButton != nullptr) EnableWindow(m_hButton, enabled && m_bLookShown ? TRUE : FALSE);
 }

@@ -1,13 +1,12 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 
 #include "platform/os/Clock.h"
+#include "platform/os/Thread.h"
 #include "platform/vst2/AudioEffectX.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 // Controls call doIdleStuff while the mouse is held; passes closer together than this
@@ -99,5 +98,5 @@ void AEffGUIEditor::endEdit(long index) {
 long AEffGUIEditor::getTicks() { return os::clockMilliseconds(); }
 
 void AEffGUIEditor::wait(unsigned long milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    os::sleepMilliseconds(milliseconds);
 }

@@ -34,7 +34,15 @@ public:
         if (done) done();
     }
 
+    void cancel() override {
+        m_bCancelled = true;
+        commit();
+    }
+
+    bool wasCancelled() const override { return m_bCancelled; }
+
 private:
+    bool m_bCancelled = false;
     static constexpr std::size_t kLimit = 255;
     std::string m_text;
     std::function<void()> m_onDone;

@@ -63,9 +63,11 @@ protected:
 
     CControlListener* listener;
     long tag;
-    float oldValue = 1.f;
+    // The value and the value last drawn are stored by the host's automation thread too
+    // (through the editor's setParameter) and read by the window's thread.
+    RelaxedAtomic<float> oldValue = 1.f;
     float defaultValue = 0.5f;
-    float value = 0.f;
+    RelaxedAtomic<float> value = 0.f;
     float vmin = 0.f;
     float vmax = 1.f;
     float wheelInc = 0.1f;

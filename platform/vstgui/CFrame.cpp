@@ -77,8 +77,31 @@ bool CFrame::setModalView(CView* view) {
     if (view != nullptr && (pModalView != nullptr || view->isAttached())) return false;
     if (pModalView != nullptr) removeView(pModalView, false);
     pModalView = view;
-    if (view != nullptr) addView(view);
+    if (view != nullptr) {
+        addView(view);
+        coverViewsBeneath(view);
+    }
     return true;
+}
+
+void CFrame::coverViewsBeneath(CView* modal) {
+    const CRect area = modal->getViewSize();
+    for (CView* child : children) {
+        CRect common = child->getViewSize();
+        common.bound(area);
+        if (child == modal || !child->isVisible() || common.isEmpty()) continue;
+        // Hidden, not only drawn over: a native window would stay on top of the modal
+        // view, and a hidden view takes neither mouse nor keys.
+        child->setVisible(false);
+        coveredViews.push_back(child);
+        if (isInside(pFocusView, child)) setFocusView(nullptr);
+    }
+}
+
+void CFrame::uncoverViews() {
+    std::vector<CView*> covered;
+    covered.swap(coveredViews);
+    for (CView* view : covered) view->setVisible(true);
 }
 
 void CFrame::setFocusView(CView* view) {
@@ -227,13 +250,17 @@ long CFrame::onKeyUp(VstKeyCode& keyCode) {
 }
 
 bool CFrame::removeView(CView* view, const bool& withForget) {
-    if (view != nullptr && view == pModalView) pModalView = nullptr;
+    if (view != nullptr && view == pModalView) {
+        pModalView = nullptr;
+        uncoverViews();
+    }
     return CViewContainer::removeView(view, withForget);
 }
 
 bool CFrame::removeAll(const bool& withForget) {
     // The modal view belongs to whoever set it: give its reference back first.
     if (pModalView != nullptr) removeView(pModalView, false);
+    uncoverViews();
     pFocusView = nullptr;
     pMouseOverView = nullptr;
     return CViewContainer::removeAll(withForget);
@@ -241,7 +268,16 @@ bool CFrame::removeAll(const bool& withForget) {
 
 void CFrame::onViewRemoved(CView* view) {
     if (view == nullptr) return;
-    if (isInside(pModalView, view)) pModalView = nullptr;
+    if (isInside(pModalView, view)) {
+        pModalView = nullptr;
+        uncoverViews();
+    }
+    // A covered view that leaves the frame is visible again wherever it goes next.
+    auto covered = std::find(coveredViews.begin(), coveredViews.end(), view);
+    if (covered != coveredViews.end()) {
+        coveredViews.erase(covered);
+        view->setVisible(true);
+    }
     if (isInside(pMouseOverView, view)) {
         // The view under the mouse goes away: for the observer the mouse has left it.
         CView* gone = pMouseOverView;

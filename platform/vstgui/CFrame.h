@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vstgui/CViewContainer.h"
+#include "platform/vstgui/TextEngineSession.h"
 
 namespace VSTGUI {
 
@@ -26,6 +27,8 @@ public:
     virtual bool setSize(CCoord width, CCoord height);
 
     // Refused when a modal view exists (for a non-null view) or the view is attached.
+    // While a modal view is shown, the direct children it covers are hidden: nothing
+    // beneath it shows or acts, native child windows included.
     virtual bool setModalView(CView* view);
     virtual CView* getModalView() const { return pModalView; }
     virtual void setFocusView(CView* view);
@@ -77,7 +80,12 @@ protected:
     // Tells the view under the mouse, and the observer, that the mouse has left it.
     void exitMouseOverView(const CPoint& where, const long& buttons);
     bool cutToHostRect(CRect& rect) const;
+    void coverViewsBeneath(CView* modal);
+    void uncoverViews();
 
+    // The text engine runs while a frame (an editor window) exists; first so that it
+    // outlives everything the frame draws.
+    TextEngineSession textEngine;
     VSTGUIEditorInterface* pEditor;
     void* pParentWindow;
     FrameWindow* pWindow = nullptr;
@@ -86,6 +94,8 @@ protected:
     CView* pFocusView = nullptr;
     CView* pMouseOverView = nullptr;
     IMouseObserver* pMouseObserver = nullptr;
+    // Direct children hidden while the modal view covers them.
+    std::vector<CView*> coveredViews;
     bool bOpen = true;
     bool bInSetFocus = false;
 };

@@ -262,7 +262,7 @@ void CAnimKnob::draw(CDrawContext* context) {
     CPoint where(0, 0);
     if (value >= 0.f) {
         const CCoord total = heightOfOneImage * (subPixmaps - 1);
-        const float position = bInverseBitmap ? 1.f - value : value;
+        const float position = bInverseBitmap ? 1.f - value : value.load();
         where.v = filmStripFrameTop(static_cast<CCoord>(position * static_cast<float>(total)), heightOfOneImage,
                                     subPixmaps);
     }

@@ -47,7 +47,7 @@ void CTextEdit::setText(const char* txt) {
 }
 
 void CTextEdit::getText(char* txt) const {
-    if (txt != nullptr) std::strcpy(txt, text);
+    if (txt != nullptr) std::strcpy(txt, getText());
 }
 
 void CTextEdit::setTextEditConvert(EditConvert convert) { editConvert = convert; }
@@ -84,11 +84,14 @@ CMouseEventResult CTextEdit::onMouseDown(CPoint& /*where*/, const long& buttons)
     if ((style & kDoubleClickStyle) && !(buttons & kDoubleClick)) return kMouseEventNotHandled;
     beginEdit();
     takeFocus();
+    // No box could be opened: the gesture has nothing more to come.
+    if (platformControl == nullptr) endEdit();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
 void CTextEdit::takeFocus() {
     if (pParentFrame == nullptr || platformControl != nullptr) return;
+    syncText();
     CPoint topLeft(size.left, size.top);
     localToFrame(topLeft);
     NativeEditBox::Appearance look;
@@ -112,15 +115,23 @@ void CTextEdit::takeFocus() {
 void CTextEdit::looseFocus() {
     if (pParentFrame != nullptr && pParentFrame->getFocusView() == this) pParentFrame->setFocusView(nullptr);
     if (platformControl == nullptr) return;
-    endEdit();
     char typed[256] = {};
     platformControl->getText(typed, sizeof typed);
-    const bool changed = std::strcmp(typed, text) != 0;
-    std::memcpy(text, typed, sizeof text);
+    const bool cancelled = platformControl->wasCancelled();
     NativeEditBox* box = platformControl;
     platformControl = nullptr;
     delete box;
-    if (changed && listener != nullptr) listener->valueChanged(this);
+    // The new value belongs inside the gesture the click began: the host records between
+    // its begin and its end.
+    if (!cancelled && takeTypedText(typed) && listener != nullptr) listener->valueChanged(this);
+    endEdit();
+    setDirty();
+}
+
+bool CTextEdit::takeTypedText(const char* typed) {
+    const bool changed = std::strcmp(typed, text) != 0;
+    copyText(text, typed);
+    return changed;
 }
 
 bool CTextEdit::isTypeOf(const char* name) const {

@@ -6,8 +6,9 @@ namespace VSTGUI {
 
 class NativeEditBox;
 
-// A text field: a click opens the native edit box over it; closing the box with a
-// changed text reports the control to its listener. The value is not touched.
+// A text field: a click opens the native edit box over it and begins an edit gesture;
+// closing the box with a changed text reports the control to its listener, and then the
+// gesture ends. Escape closes the box without taking its text. The value is not touched.
 class CTextEdit : public CParamDisplay {
 public:
     using EditConvert = void (*)(char* input, char* string);
@@ -21,7 +22,10 @@ public:
     // At most 255 characters are kept.
     virtual void setText(const char* txt);
     virtual void getText(char* txt) const;  // txt holds 256 bytes
-    const char* getText() const { return text; }
+    const char* getText() const {
+        syncText();
+        return text;
+    }
 
     virtual void setTextEditConvert(EditConvert convert);
     // The user data is the one the display converter uses too.
@@ -39,6 +43,11 @@ public:
     CView* newCopy() const override { return new CTextEdit(*this); }
 
 protected:
+    // Brings a text that derives from other state up to date; window's thread only.
+    virtual void syncText() const {}
+    // Takes the text the box closed with; true when the listener is to hear of it.
+    virtual bool takeTypedText(const char* typed);
+
     char text[256] = {};
     EditConvert editConvert = nullptr;
     EditConvertWithData editConvert2 = nullptr;

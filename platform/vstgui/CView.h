@@ -4,6 +4,7 @@
 #include "platform/vstgui/CBaseObject.h"
 #include "platform/vstgui/CRect.h"
 #include "platform/vstgui/NativeTypes.h"
+#include "platform/vstgui/RelaxedAtomic.h"
 #include "platform/vstgui/VSTGUIConstants.h"
 
 #include <vector>
@@ -113,7 +114,8 @@ protected:
     CRect mouseableArea;
     CFrame* pParentFrame = nullptr;
     CView* pParentView = nullptr;
-    bool bDirty = false;
+    // Stored by the host's automation thread too (see RelaxedAtomic).
+    RelaxedAtomic<bool> bDirty = false;
     bool bMouseEnabled = true;
     bool bTransparencyEnabled = false;
     bool bWantsFocus = false;

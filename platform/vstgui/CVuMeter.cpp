@@ -35,7 +35,7 @@ void CVuMeter::setDirty(const bool val) { CView::setDirty(val); }
 void CVuMeter::draw(CDrawContext* context) {
     if (onBitmap == nullptr) return;
     bounceValue();
-    const float shown = std::max(value, oldValue - decreaseValue);
+    const float shown = std::max(value.load(), oldValue - decreaseValue);
     oldValue = shown;
     // A meter without LEDs would divide by zero; it shows as one LED.
     const long leds = std::max(1L, nbLed);

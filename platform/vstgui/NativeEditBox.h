@@ -1,8 +1,8 @@
 #pragma once
 // The native one-line edit box that a text field opens over itself: an "EDIT" child of
 // the frame window on Windows, a text buffer elsewhere. It reports the end of editing
-// (Return, or the box losing the focus) through the callback; destroying it reports
-// nothing.
+// (Return, Escape, or the box losing the focus) through the callback; destroying it
+// reports nothing.
 
 #include "platform/vstgui/CColor.h"
 #include "platform/vstgui/CFontDesc.h"
@@ -35,6 +35,9 @@ public:
     virtual void setText(const char* utf8) = 0;
     // Ends the editing as Return does.
     virtual void commit() = 0;
+    // Ends the editing as Escape does: the text is not to be taken.
+    virtual void cancel() = 0;
+    virtual bool wasCancelled() const = 0;
 };
 
 }  // namespace VSTGUI

@@ -62,18 +62,24 @@ TEST(CNumberEdit, TypedTextIsParsedClampedAndNormalised) {
     } cases[] = {
         {-24.f, 24.f, "3,5", 3.5f, 27.5f / 48.f, "3.5"},
         {-24.f, 24.f, "-100", -24.f, 0.f, "-100"},
-        {-24.f, 24.f, "abc", 0.f, 0.5f, "abc"},
-        {1.f, 10.f, "abc", 1.f, 0.f, "abc"},
+        // Text with no number keeps the value (2).
+        {-24.f, 24.f, "abc", 2.f, 26.f / 48.f, "abc"},
+        {1.f, 10.f, "abc", 2.f, 1.f / 9.f, "abc"},
+        {1.f, 10.f, "", 2.f, 1.f / 9.f, ""},
+        {1.f, 10.f, "nan", 2.f, 1.f / 9.f, "nan"},
         {1.f, 10.f, "7 semi-t.", 7.f, 6.f / 9.f, "7 semi-t."},
-        {1.f, 10.f, "", 1.f, 0.f, ""},
         {1.f, 10.f, "1e9", 10.f, 1.f, "1e9"},
     };
     for (const auto& c : cases) {
         TestableNumberEdit edit(c.min, c.max);
+        edit.setPlainValue(2.f);
+        edit.getText();
         edit.type(c.typed);
         EXPECT_FLOAT_EQ(edit.getValue(), c.normalised) << c.typed;
         EXPECT_FLOAT_EQ(edit.plain(), c.plain) << c.typed;
         EXPECT_STREQ(edit.getText(), c.storedAfter) << c.typed;
+        edit.setPlainValue(2.f);
+        edit.getText();
         edit.type(c.typed);
         EXPECT_FLOAT_EQ(edit.textToValue(), c.plain) << c.typed;
     }

@@ -9,7 +9,6 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/LockCounter.h"
 #include "tests/support/MessageBoxCapture.h"
-#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -402,10 +401,9 @@ TEST_F(BoundEditor, HostUpdatesAllocateNothingAndTakeNoLock) {
 }
 
 TEST_F(BoundEditor, HostUpdatesFromAnotherThreadNeverMeetDeletedViews) {
-    // The views' values are shared with the host's threads without a lock by design, so
-    // ThreadSanitizer reports those writes; what this test guards (no deleted view is ever
-    // reached) is AddressSanitizer's to see.
-    if (testsupport::kThreadSanitizer) GTEST_SKIP() << "view values are shared without a lock by design";
+    // No deleted view is ever reached (AddressSanitizer's to see), and what the two threads
+    // share, the views' values and dirty flags, is shared without a data race
+    // (ThreadSanitizer's to see).
     open(kPitchAndFine, knob("A", 0, "Pitch") + "<edit name=\"E\" size=\"0,90,80,18\" parameter=\"Fine\"/>\n", 3, 3);
     std::atomic<bool> stop(false);
     std::atomic<int> calls(0);

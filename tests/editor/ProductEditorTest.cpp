@@ -4,14 +4,18 @@
 #include "tests/editor/EditorTestHost.h"
 
 #include "controls/CNumberEdit.h"
+#include "controls/CVstWButton.h"
 #include "platform/vstgui/CFrame.h"
 #include "shell/MXQuarvelPlugIn.h"
 #include "tests/support/MessageBoxCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace editortest;
@@ -206,6 +210,93 @@ TEST_F(ProductInstance, TheFormantSwitchFollowsAndSetsItsParameter) {
     EXPECT_FLOAT_EQ(automation()[0].opt, 0.0f);
     EXPECT_FLOAT_EQ(automation()[1].opt, 1.0f);
     EXPECT_FLOAT_EQ(plugin->getParameters()->getValue(2), 1.0f);
+}
+
+TEST_F(ProductInstance, WhileTheAboutScreenIsShownNothingBeneathShowsOrActs) {
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    VSTGUI::CFrame* frame = editor->getFrame();
+    auto* formants = dynamic_cast<CVstWButton*>(named("FormantSwitch"));
+    auto* reset = dynamic_cast<CVstWButton*>(named("ResetBut"));
+    ASSERT_NE(formants, nullptr);
+    ASSERT_NE(reset, nullptr);
+    auto click = [frame](VSTGUI::CPoint where) {
+        frame->onMouseDown(where, VSTGUI::kLButton);
+        frame->onMouseUp(where, 0);
+    };
+    const VSTGUI::CPoint onAbout(20, 15);
+    const VSTGUI::CPoint onFormants(30, 200);
+    click(onAbout);
+    ASSERT_NE(frame->getModalView(), nullptr) << "the about screen is up";
+    for (CVstWButton* button : {formants, reset}) {
+        EXPECT_FALSE(button->isVisible());
+        EXPECT_FALSE(button->looksShown());
+    }
+    effect->setParameter(effect, 0, pitchValue(4));
+    clearHostCalls();
+    // Clicks the native buttons would report, and the mouse on the check box.
+    frame->onWindowMessage(nullptr, nullptr, 0x0111, static_cast<VSTGUI::WPARAM>(formants->getTag()), 0);
+    frame->onWindowMessage(nullptr, nullptr, 0x0111, static_cast<VSTGUI::WPARAM>(reset->getTag()), 0);
+    EXPECT_TRUE(automation().empty());
+    EXPECT_FLOAT_EQ(plugin->getParameters()->getValue(0), 4.0f);
+    click(onFormants);  // lands on the about screen and closes it
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_TRUE(automation().empty());
+    EXPECT_TRUE(formants->isVisible());
+    EXPECT_TRUE(formants->looksShown());
+    frame->onWindowMessage(nullptr, nullptr, 0x0111, static_cast<VSTGUI::WPARAM>(formants->getTag()), 0);
+    EXPECT_FALSE(automation().empty()) << "the check box acts again";
+}
+
+TEST_F(ProductInstance, TheNativeButtonsAreInTheDescriptionsColours) {
+    ASSERT_EQ(dispatch(effEditOpen), 1);
+    const struct {
+        const char* name;
+        VSTGUI::CColor text;
+        VSTGUI::CColor back;
+    } cases[] = {
+        {"FormantSwitch", VSTGUI::MakeCColor(200, 205, 212), VSTGUI::MakeCColor(34, 36, 42)},
+        {"ResetBut", VSTGUI::MakeCColor(225, 230, 235), VSTGUI::MakeCColor(22, 24, 28)},
+    };
+    for (const auto& c : cases) {
+        auto* button = dynamic_cast<CVstWButton*>(named(c.name));
+        ASSERT_NE(button, nullptr) << c.name;
+        EXPECT_TRUE(button->hasColors()) << c.name;
+        EXPECT_EQ(button->getTextColor(), c.text) << c.name;
+        EXPECT_EQ(button->getBackColor(), c.back) << c.name;
+#ifndef _WIN32
+        // The stand-in draws them: the button's own background, not a light-grey box.
+        VSTGUI::CFrame* frame = editor->getFrame();
+        frame->draw();
+        const VSTGUI::CRect& r = button->getViewSize();
+        const std::uint32_t pixel = frame->getBackBuffer()->getPixels()[(r.top + 2) * frame->getWidth() + r.right - 3];
+        const std::uint32_t back = 0xFF000000u | (static_cast<std::uint32_t>(c.back.red) << 16) |
+                                   (static_cast<std::uint32_t>(c.back.green) << 8) | c.back.blue;
+        EXPECT_EQ(pixel & 0xFFFFFFu, back & 0xFFFFFFu) << c.name;
+#endif
+    }
+}
+
+TEST_F(ProductInstance, HostAutomationOnAnotherThreadWhileTheWindowOpensAndCloses) {
+    // Automation played on the host's audio thread reaches the views while the window's
+    // thread opens, idles and closes the editor: no deleted view is reached, and what the
+    // threads share they share without a data race.
+    std::atomic<bool> stop(false);
+    std::atomic<int> calls(0);
+    std::thread automation([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            effect->setParameter(effect, i % 3, static_cast<float>(i % 25) / 24.0f);
+            calls.fetch_add(1);
+        }
+    });
+    while (calls.load() == 0) std::this_thread::yield();
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(dispatch(effEditOpen), 1);
+        dispatch(effEditIdle);
+        EXPECT_NE(textOf("DspPitch").find("semi-t."), std::string::npos);
+        dispatch(effEditClose);
+    }
+    stop.store(true);
+    automation.join();
 }
 
 TEST(ProductEditor, OnlyTheAutomatedParametersAreReset) {

@@ -212,7 +212,7 @@ TEST_F(PluginModule, ReportsTheProductsIdentity) {
     EXPECT_EQ(instance.text(effGetEffectName), "Quarvel");
     EXPECT_EQ(instance.text(effGetVendorString), "Marivox International");
     EXPECT_EQ(instance.dispatch(effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(record.initialDelay, 0) << "no algorithm before the first resume";
+    EXPECT_EQ(record.initialDelay, kLatency) << "known before the first algorithm is built";
     prepare(instance);
     EXPECT_EQ(record.initialDelay, kLatency);
 
@@ -444,10 +444,14 @@ TEST_F(PluginEditor, OpensInTheHostsWindowWithNativeButtonsThatSetParameters) {
     plugintest::pumpMessages();
     EXPECT_EQ(instance->text(effGetParamDisplay, 2), "Off");
     EXPECT_EQ(SendMessageW(formants, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-    ASSERT_FALSE(instance->calls.empty());
-    EXPECT_EQ(instance->calls.back().opcode, audioMasterAutomate);
+    // One gesture: its begin, the old and the new value, its end.
+    ASSERT_EQ(instance->calls.size(), 4u);
+    EXPECT_EQ(instance->calls.front().opcode, audioMasterBeginEdit);
+    EXPECT_EQ(instance->calls[2].opcode, audioMasterAutomate);
+    EXPECT_EQ(instance->calls[2].index, 2);
+    EXPECT_EQ(instance->calls[2].opt, 0.0f);
+    EXPECT_EQ(instance->calls.back().opcode, audioMasterEndEdit);
     EXPECT_EQ(instance->calls.back().index, 2);
-    EXPECT_EQ(instance->calls.back().opt, 0.0f);
 
     // Reset brings every parameter back to its default, and the check box with it.
     instance->effect()->setParameter(instance->effect(), 0, 1.0f);

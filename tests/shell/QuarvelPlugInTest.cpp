@@ -57,7 +57,7 @@ TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
     EXPECT_EQ(record->numParams, 3);
     EXPECT_EQ(record->numPrograms, 10);
     EXPECT_EQ(record->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
-    EXPECT_EQ(record->initialDelay, 0);
+    EXPECT_EQ(record->initialDelay, 7288) << "known from construction";
     EXPECT_EQ(host.text(effGetEffectName, 0, kVstMaxEffectNameLen), "Quarvel");
     EXPECT_EQ(host.text(effGetVendorString, 0, kVstMaxVendorStrLen), "Marivox International");
     EXPECT_TRUE(plugin->getEffectName(nullptr));
@@ -301,3 +301,46 @@ TEST_F(QuarvelTest, TheAudioPathAllocatesNothingAndTakesNoLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The product over an algorithm that delays by another amount than the shifter does.
+class OtherLatencyAlgo : public MXQuarvelAlgo {
+public:
+    using MXQuarvelAlgo::MXQuarvelAlgo;
+    int getLatency() override { return 1000; }
+};
+
+class OtherLatencyProduct : public shelltest::ProductUnderTest {
+public:
+    MXQuarvelAlgo* createAlgorithm(int inputs, int rate, int outputs) override {
+        m_pAlgorithm = new OtherLatencyAlgo(inputs, rate, outputs, blockSize);
+        return m_pAlgorithm;
+    }
+};
+
+}  // namespace
+
+TEST(QuarvelLatency, AChangedLatencyIsReportedAndTheHostToldOnce) {
+    testsupport::MessageBoxCapture capture;
+    TestHost host;
+    auto* plugin = new OtherLatencyProduct();
+    plugin->initInstance();
+    host.attach(plugin->getAeffect());
+    EXPECT_EQ(host.effect->initialDelay, MXQuarvelPlugIn::kLatency);
+    auto ioChanges = [&host] {
+        int n = 0;
+        for (const auto& m : host.messages) n += m.opcode == audioMasterIOChanged ? 1 : 0;
+        return n;
+    };
+    host.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    host.dispatch(effSetBlockSize, 0, 256);
+    host.dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(host.effect->initialDelay, 1000);
+    EXPECT_EQ(ioChanges(), 1);
+    host.dispatch(effMainsChanged, 0, 0);
+    host.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    host.dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(ioChanges(), 1) << "a rebuild that keeps the latency tells the host nothing";
+    host.dispatch(effClose);
+}

@@ -231,6 +231,32 @@ TEST_F(FrameFixture, ModalViewTakesEveryMouseEventAndIsRefusedTwice) {
     other->forget();
 }
 
+TEST_F(FrameFixture, AModalViewHidesTheViewsItCoversUntilItGoes) {
+    Probe* under = add(CRect(60, 30, 90, 50), "under");
+    Probe* beside = add(CRect(160, 0, 200, 20), "beside");
+    Probe* hidden = add(CRect(70, 40, 80, 45), "hidden");
+    Probe* leaving = add(CRect(100, 60, 120, 70), "leaving");
+    hidden->setVisible(false);
+    frame->setFocusView(under);
+    auto* modal = new Probe(CRect(50, 20, 150, 80), &log, "modal");
+    ASSERT_TRUE(frame->setModalView(modal));
+    EXPECT_FALSE(under->isVisible());
+    EXPECT_FALSE(leaving->isVisible());
+    EXPECT_TRUE(beside->isVisible()) << "outside the modal view";
+    EXPECT_EQ(frame->getFocusView(), nullptr) << "a covered view keeps no focus";
+
+    // A covered view that leaves the frame is visible wherever it goes next.
+    leaving->remember();
+    frame->removeView(leaving);
+    EXPECT_TRUE(leaving->isVisible());
+
+    EXPECT_TRUE(frame->setModalView(nullptr));
+    EXPECT_TRUE(under->isVisible());
+    EXPECT_FALSE(hidden->isVisible()) << "hidden before, hidden after";
+    leaving->forget();
+    modal->forget();
+}
+
 TEST_F(FrameFixture, FocusMovesAndTheOldViewLosesIt) {
     Probe* a = add(CRect(0, 0, 10, 10), "a");
     Probe* b = add(CRect(20, 0, 30, 10), "b");

@@ -197,6 +197,16 @@ LRESULT CALLBACK Win32FrameWindow::windowProc(HWND hwnd, UINT message, WPARAM wP
             ReleaseCapture();
             return 0;
         }
+        case WM_CAPTURECHANGED: {
+            // The press lost its capture (another window took the mouse): it ends here, so
+            // that the control under it ends its gesture. After a release nothing is held.
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            ScreenToClient(hwnd, &cursor);
+            CPoint where(cursor.x, cursor.y);
+            frame->onMouseUp(where, 0);
+            return 0;
+        }
         case WM_MOUSEWHEEL: {
             POINT origin{0, 0};
             ClientToScreen(hwnd, &origin);
@@ -210,6 +220,16 @@ LRESULT CALLBACK Win32FrameWindow::windowProc(HWND hwnd, UINT message, WPARAM wP
             frame->onWheel(where, static_cast<float>(notches), buttons);
             return 0;
         }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            LRESULT brush = 0;
+            if (win32::nativeChildColors(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), brush))
+                return brush;
+            break;
+        }
+        case WM_DRAWITEM:
+            if (lParam != 0 && win32::drawNativeChild(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+            break;
         case WM_CTLCOLOREDIT: {
             LRESULT brush = 0;
             if (win32::editBoxColors(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), brush)) return brush;

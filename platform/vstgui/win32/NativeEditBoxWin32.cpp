@@ -80,6 +80,13 @@ public:
         if (done) done();
     }
 
+    void cancel() override {
+        m_bCancelled = true;
+        commit();
+    }
+
+    bool wasCancelled() const override { return m_bCancelled; }
+
     bool colors(HDC dc, LRESULT& brush) const {
         SetTextColor(dc, m_fontColor);
         SetBkColor(dc, m_backColor);
@@ -96,9 +103,13 @@ public:
                     box->commit();
                     return 0;
                 }
+                if (wParam == VK_ESCAPE) {
+                    box->cancel();
+                    return 0;
+                }
                 break;
             case WM_CHAR:
-                if (wParam == L'\r') return 0;
+                if (wParam == L'\r' || wParam == 0x1B) return 0;
                 break;
             case WM_KILLFOCUS:
                 // Closing the box from inside its own focus change is not safe; later.
@@ -115,6 +126,7 @@ public:
 
 private:
     std::function<void()> m_onDone;
+    bool m_bCancelled = false;
     COLORREF m_fontColor;
     COLORREF m_backColor;
     HWND m_hwnd = nullptr;

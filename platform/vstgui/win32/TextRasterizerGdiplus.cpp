@@ -1,5 +1,6 @@
 #include "platform/vstgui/TextRasterizer.h"
 
+#include "platform/vstgui/TextEngineSession.h"
 #include "platform/vstgui/VSTGUIConstants.h"
 #include "platform/vstgui/win32/Win32Internal.h"
 
@@ -10,24 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 namespace VSTGUI {
 
 namespace {
-
-// GDI+ starts once, on first use, and stays up: shutting it down from the library's
-// unload would run inside the loader lock.
-bool startGdiplus() {
-    static std::once_flag once;
-    static bool started = false;
-    std::call_once(once, [] {
-        Gdiplus::GdiplusStartupInput input;
-        ULONG_PTR token = 0;
-        started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
-    });
-    return started;
-}
 
 int gdiplusStyle(long faceBits) {
     // With several face bits only the last of bold, italic, underline counts.
@@ -47,7 +34,7 @@ struct PreparedFont {
 };
 
 bool prepare(const TextStyle& style, PreparedFont& out) {
-    if (style.pixelSize <= 0 || !startGdiplus()) return false;
+    if (style.pixelSize <= 0) return false;
     // The face asked for, else the first sans-serif face the system has.
     const std::wstring asked = win32::widen(style.face != nullptr && *style.face != '\0' ? style.face : "Arial");
     const wchar_t* const candidates[] = {asked.c_str(), L"Arial", L"Liberation Sans", L"Tahoma",
@@ -94,6 +81,10 @@ int advanceOf(const std::wstring& text, const PreparedFont& font) {
 
 bool rasterizeText(const char* utf8, const TextStyle& style, TextMask& out) {
     out = TextMask{};
+    // Within a frame's session this only counts; text drawn with no frame open starts
+    // and stops GDI+ around itself.
+    const TextEngineSession session;
+    if (!session.running()) return false;
     PreparedFont font;
     if (!prepare(style, font)) return false;
     const std::wstring text = win32::widen(utf8);
@@ -136,6 +127,8 @@ bool rasterizeText(const char* utf8, const TextStyle& style, TextMask& out) {
 }
 
 int measureText(const char* utf8, const TextStyle& style) {
+    const TextEngineSession session;
+    if (!session.running()) return 0;
     PreparedFont font;
     if (!prepare(style, font)) return 0;
     return advanceOf(win32::widen(utf8), font);
