@@ -5,6 +5,7 @@
 
 #include "processing/MXQuarvelAlgo.h"
 
+#include "tests/pitch/SyntheticSignals.h"
 #include "tests/processing/PitchMeasures.h"
 #include "tests/processing/RenderHarness.h"
 
@@ -64,7 +65,7 @@ ChangeFigures measureChange(int rate, int channels, const Program& before, const
     render::Channels input(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(end)));
     for (auto& row : input)
         for (int i = 0; i < end; ++i)
-            row[static_cast<std::size_t>(i)] = static_cast<float>(kAmplitude * std::sin(2.0 * M_PI * kSineHz * i / rate));
+            row[static_cast<std::size_t>(i)] = static_cast<float>(kAmplitude * std::sin(2.0 * synth::kPi * kSineHz * i / rate));
     render::Channels output(input.size(), std::vector<float>(static_cast<std::size_t>(end)));
     MXQuarvelAlgo algo(channels, rate, channels, kBlock);
     render::push(algo, {before.semitones, before.cents, before.preserve});
