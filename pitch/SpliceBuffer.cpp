@@ -9,6 +9,7 @@ SpliceBuffer::SpliceBuffer(int channels, int length)
       m_ppFront(nullptr),
       m_ppBack(nullptr),
       m_nPending(length),
+      m_nWritten(0),
       m_pWindow(nullptr) {
     m_bufferA.init(channels, length);
     try {
@@ -30,8 +31,11 @@ SpliceBuffer::~SpliceBuffer() {
 }
 
 void SpliceBuffer::reset() {
-    clearChannels(m_nChannels, m_bufferA.getRows(), 0, m_nLength);
-    clearChannels(m_nChannels, m_bufferB.getRows(), 0, m_nLength);
+    // Only what the grains since the last reset wrote: a second of six channels cleared
+    // whole made each change of path cost a tenth of a millisecond and more.
+    clearChannels(m_nChannels, m_bufferA.getRows(), 0, m_nWritten);
+    clearChannels(m_nChannels, m_bufferB.getRows(), 0, m_nWritten);
+    m_nWritten = 0;
     m_ppFront = m_bufferA.getRows();
     m_ppBack = m_bufferB.getRows();
     m_nPending = m_nLength;
@@ -40,6 +44,8 @@ void SpliceBuffer::reset() {
 void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset,
                           float** dst, int dstOffset, int n, int* delivered) {
     const int e = hop < m_nLength ? hop : m_nLength;
+    if (n > m_nWritten) m_nWritten = n;
+    if (e > m_nWritten) m_nWritten = e;
     if (fadeIn != 0) m_pWindow->applyFirstHalf(src, srcOffset, m_ppBack, 0, fadeIn);
     const int middle = n - fadeIn - fadeOut;
     if (middle > 0) copyChannels(m_nChannels, src, srcOffset + fadeIn, m_ppBack, fadeIn, middle);

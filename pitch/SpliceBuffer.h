@@ -36,5 +36,6 @@ private:
     float** m_ppFront;
     float** m_ppBack;
     int m_nPending;
+    int m_nWritten;  // frames of either buffer written since the last reset
     BristowJohnson* m_pWindow;
 };

@@ -153,30 +153,12 @@ void windowChannelsStretched(int channels, const float* w, int wLength, const fl
     }
     const float step = static_cast<float>(wLength - 1) / static_cast<float>(last);
     const int kLimit = wLength - 2;
-    if (channels == 2) {
-        const float* s0 = src[0] + srcOffset;
-        const float* s1 = src[1] + srcOffset;
-        float* d0 = dst[0] + dstOffset;
-        float* d1 = dst[1] + dstOffset;
-        float pos = 0.0f;
-        for (int i = 0; i < last; ++i) {
-            const float v = stretchedCoefficient(w, kLimit, pos);
-            d0[i] = v * s0[i];
-            d1[i] = v * s1[i];
-            pos = pos + step;
-        }
-        d0[last] = lastCoefficient * s0[last];
-        d1[last] = lastCoefficient * s1[last];
-        return;
+    // One coefficient per frame, shared by every channel.
+    float pos = 0.0f;
+    for (int i = 0; i < last; ++i) {
+        const float v = stretchedCoefficient(w, kLimit, pos);
+        for (int c = 0; c < channels; ++c) dst[c][dstOffset + i] = v * src[c][srcOffset + i];
+        pos = pos + step;
     }
-    for (int c = 0; c < channels; ++c) {
-        const float* s = src[c] + srcOffset;
-        float* d = dst[c] + dstOffset;
-        float pos = 0.0f;
-        for (int i = 0; i < last; ++i) {
-            d[i] = stretchedCoefficient(w, kLimit, pos) * s[i];
-            pos = pos + step;
-        }
-        d[last] = lastCoefficient * s[last];
-    }
+    for (int c = 0; c < channels; ++c) dst[c][dstOffset + last] = lastCoefficient * src[c][srcOffset + last];
 }
