@@ -1,5 +1,7 @@
 #include "pitch/Scrubber.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,14 @@ namespace {
 
 const int kMargin = 32;
 const int kKeep = 65;  // 32 frames before the read position and 33 from it on
+const int kPhases = 256;
+const int kMaxHalfWidth = 32;
+const int kLanes = 4;
+
+// Frames of the history hold every channel side by side, padded to whole vectors: one
+// vector operation filters four channels at once, each lane exactly as a channel of its
+// own would be filtered.
+int strideFor(int channels) { return channels <= 1 ? 1 : (channels + kLanes - 1) / kLanes * kLanes; }
 
 }  // namespace
 
@@ -25,8 +35,10 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
       m_nHalfWidth(2),
       m_nBlock(1024),
       m_nFill(kKeep),
-      m_ppHistory(nullptr),
+      m_nStride(strideFor(channels)),
+      m_pFrames(nullptr),
       m_pTable(nullptr),
+      m_pPhaseTable(nullptr),
       m_pArena(nullptr),
       m_bFirstBlock(true) {
     // NaN fails both tests and would give an undefined width: treat it as 0.
@@ -34,8 +46,9 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
     if (m_fQuality > 1.0f) m_fQuality = 1.0f;
     m_pArena = new ScratchArena(arenaSize(channels), static_cast<unsigned char*>(externalMemory),
                                 externalBytes);
-    m_ppHistory = m_pArena->allocateFloats2D(channels, kHistoryFrames);
+    m_pFrames = m_pArena->allocateFloats(kHistoryFrames * m_nStride);
     m_pTable = m_pArena->allocateFloats(kTableSize);
+    m_pPhaseTable = m_pArena->allocateFloats(kPhases * (2 * kMaxHalfWidth + 1));
     m_dRatio = 1.0;
     const int k = static_cast<int>(m_fQuality * -30.0f);
     const int d = 2 - k / 2;
@@ -50,13 +63,13 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
 Scrubber::~Scrubber() { delete m_pArena; }
 
 int Scrubber::arenaSize(int channels) {
-    return ScratchArena::sizeForFloats2D(channels, kHistoryFrames) +
-           2 * ScratchArena::sizeForFloats(channels) + ScratchArena::sizeForFloats(kTableSize) +
-           200;
+    return ScratchArena::sizeForFloats(kHistoryFrames * strideFor(channels)) +
+           ScratchArena::sizeForFloats(kTableSize) +
+           ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1)) + 200;
 }
 
 void Scrubber::reset() {
-    clearChannels(m_nChannels, m_ppHistory, 0, kHistoryFrames);
+    std::memset(m_pFrames, 0, sizeof(float) * static_cast<std::size_t>(kHistoryFrames) * static_cast<std::size_t>(m_nStride));
     m_nFill = kKeep;
     m_nPhase = 0;
     m_bFirstBlock = true;
@@ -81,6 +94,14 @@ void Scrubber::buildTable(int d, float e) {
         const float w = static_cast<float>(a0 - 0.5 * std::cos(6.283185307179586 * at / n) +
                                            a2 * std::cos(12.566370614359172 * at / n));
         m_pTable[i] = s * (w * e);
+    }
+    // The same coefficients in the order one output frame reads them: for each sub-phase
+    // the left taps from the farthest to the centre, then the right taps outward.
+    const int taps = 2 * d + 1;
+    for (int phi = 0; phi < kPhases; ++phi) {
+        float* row = m_pPhaseTable + phi * taps;
+        for (int j = 0; j <= d; ++j) row[j] = m_pTable[256 * (d - j) + phi];
+        for (int j = 1; j <= d; ++j) row[d + j] = m_pTable[256 * j - phi];
     }
 }
 
@@ -110,25 +131,67 @@ void Scrubber::setRatio(int nIn, int nOut) {
     m_dRatio = rd;
 }
 
-void Scrubber::interpolate(float** h, int start, float** dst, int dstOffset, int count,
-                           int* rest) {
+void Scrubber::filterFrame(const float* coefficients, const float* frames, float** dst, int o) const {
+    const int taps = 2 * m_nHalfWidth + 1;
+    if (m_nStride == 1) {
+        float y = 0.0f;
+        for (int m = 0; m < taps; ++m) y += coefficients[m] * frames[m];
+        dst[0][o] = y;
+        return;
+    }
+    alignas(16) float lanes[kLanes];
+    for (int group = 0; group < m_nStride; group += kLanes) {
+        __m128 y = _mm_setzero_ps();
+        const float* x = frames + group;
+        for (int m = 0; m < taps; ++m)
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(coefficients[m]), _mm_loadu_ps(x + m * m_nStride)));
+        _mm_store_ps(lanes, y);
+        const int last = m_nChannels - group < kLanes ? m_nChannels - group : kLanes;
+        for (int l = 0; l < last; ++l) dst[group + l][o] = lanes[l];
+    }
+}
+
+int Scrubber::filterUnitSteps(int i0, float** dst, int o, int n) const {
+    // Ratio 1 on one channel: every output frame has sub-phase 0 and the next input frame,
+    // so four consecutive outputs are filtered at once, each lane as the frame on its own.
     const int d = m_nHalfWidth;
-    const float* t = m_pTable;
+    const int taps = 2 * d + 1;
+    const float* coefficients = m_pPhaseTable;
+    const float* x = m_pFrames + (i0 - d);
+    float* out = dst[0] + o;
+    int k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        __m128 y = _mm_setzero_ps();
+        for (int m = 0; m < taps; ++m) y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(coefficients[m]), _mm_loadu_ps(x + k + m)));
+        _mm_storeu_ps(out + k, y);
+    }
+    return k;
+}
+
+void Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int* rest) {
+    const int d = m_nHalfWidth;
+    const int taps = 2 * d + 1;
     int i0 = start + m_nPhase / m_nOut;
     int b = m_nPhase % m_nOut;
     int a = count - m_nPhase / m_nOut;
+    if (m_nIn == m_nOut && b == 0 && m_nStride == 1 && a >= 33) {
+        // Each output frame reads the next input frame at sub-phase 0; the output frames
+        // that do not end the call (those after which the loop below advances) go four at
+        // a time.
+        int n = a - 32;
+        if (n > m_nOut - m_nOutIndex - 1) n = m_nOut - m_nOutIndex - 1;
+        if (n > 0) {
+            const int done = filterUnitSteps(i0, dst, dstOffset + m_nOutIndex, n);
+            m_nOutIndex += done;
+            i0 += done;
+            a -= done;
+        }
+    }
     // The output index never passes the count asked for: a call that enters with all its
     // frames written (its count was 0) writes nothing.
     while (a >= 33 && m_nOutIndex < m_nOut) {
         const int phi = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * 256.0f);
-        const int o = dstOffset + m_nOutIndex;
-        for (int c = 0; c < m_nChannels; ++c) {
-            const float* x = h[c];
-            float y = 0.0f;
-            for (int j = 0; j <= d; ++j) y += t[256 * (d - j) + phi] * x[i0 - d + j];
-            for (int j = 1; j <= d; ++j) y += t[256 * j - phi] * x[i0 + j];
-            dst[c][o] = y;
-        }
+        filterFrame(m_pPhaseTable + phi * taps, m_pFrames + (i0 - d) * m_nStride, dst, dstOffset + m_nOutIndex);
         m_nOutIndex += 1;
         if (m_nOutIndex == m_nOut) break;
         b += m_nIn;
@@ -175,6 +238,19 @@ void Scrubber::copyReversed(int channels, float** src, int srcOffset, float** ds
     }
 }
 
+void Scrubber::storeFrames(float** src, int srcOffset, int at, int n, bool reversed) {
+    float* frames = m_pFrames + static_cast<std::ptrdiff_t>(at) * m_nStride;
+    for (int c = 0; c < m_nChannels; ++c) {
+        const float* s = src[c] + srcOffset;
+        float* f = frames + c;
+        if (!reversed) {
+            for (int i = 0; i < n; ++i) f[i * m_nStride] = s[i];
+        } else {
+            for (int i = 0; i < n; ++i) f[i * m_nStride] = s[n - 1 - i];
+        }
+    }
+}
+
 void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, int nIn,
                        int* nOut) {
     if (nIn == 0) {
@@ -192,17 +268,17 @@ void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, i
     while (nIn > 0) {
         const int h = (m_nBlock - m_nFill < nIn) ? m_nBlock - m_nFill : nIn;
         if (!backwards) {
-            copyChannels(m_nChannels, src, srcOffset, m_ppHistory, m_nFill, h);
+            storeFrames(src, srcOffset, m_nFill, h, false);
             srcOffset += h;
         } else {
             srcOffset -= h;
-            copyReversed(m_nChannels, src, srcOffset, m_ppHistory, m_nFill, h);
+            storeFrames(src, srcOffset, m_nFill, h, true);
         }
         nIn -= h;
         const int count = h + m_nFill - kMargin;
         int rest = 33;
         if (!silent) {
-            interpolate(m_ppHistory, kMargin, dst, dstOffset, count, &rest);
+            interpolate(kMargin, dst, dstOffset, count, &rest);
             if (rest < 0) {
                 // The read position lies beyond this block (a ratio above 33): keep the
                 // whole frames still to skip in the phase.
@@ -212,7 +288,8 @@ void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, i
         }
         if (rest > count) rest = count;
         m_nFill = rest + kMargin;
-        copyChannels(m_nChannels, m_ppHistory, count - rest, m_ppHistory, 0, rest + kMargin);
+        std::memmove(m_pFrames, m_pFrames + static_cast<std::ptrdiff_t>(count - rest) * m_nStride,
+                     sizeof(float) * static_cast<std::size_t>(rest + kMargin) * static_cast<std::size_t>(m_nStride));
     }
     // The first call after a reset is corrected once it is complete: the interpolation
     // runs to the count asked for, so that it ends, as every call does, with exactly the

@@ -37,8 +37,14 @@ public:
 
 private:
     void buildTable(int halfWidth, float cutoff);
-    void interpolate(float** history, int start, float** dst, int dstOffset, int count,
-                     int* rest);
+    // Appends n frames of src (or the n frames ending at srcOffset + n, last first) to the
+    // history at frame at.
+    void storeFrames(float** src, int srcOffset, int at, int n, bool reversed);
+    void interpolate(int start, float** dst, int dstOffset, int count, int* rest);
+    // One output frame of every channel from the history frames starting at frames.
+    void filterFrame(const float* coefficients, const float* frames, float** dst, int o) const;
+    // Up to n output frames at ratio 1 of a single channel, four at a time; returns how many.
+    int filterUnitSteps(int i0, float** dst, int o, int n) const;
     void correctFirstBlock(float** dst, int dstOffset);
 
     static const int kHistoryFrames = 1089;  // block plus the 65 frames kept between calls
@@ -54,8 +60,10 @@ private:
     int m_nHalfWidth;
     int m_nBlock;
     int m_nFill;
-    float** m_ppHistory;
+    int m_nStride;      // floats per history frame: the channels, padded to whole vectors
+    float* m_pFrames;   // 1089 history frames, channels side by side
     float* m_pTable;
+    float* m_pPhaseTable;  // the table in reading order: 256 sub-phases x (2 d + 1) taps
     ScratchArena* m_pArena;
     bool m_bFirstBlock;
 };
