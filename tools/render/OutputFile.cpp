@@ -107,15 +107,25 @@ bool OutputFile::open(const std::string& path, int channels, int sampleRate, int
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    // Signals wait until the handler knows the temporary file's name.
+    sigset_t block, previous;
+    sigemptyset(&block);
+    for (int signal : kSignals) sigaddset(&block, signal);
+    sigprocmask(SIG_BLOCK, &block, &previous);
     m_fd = mkstemp(name.data());
+    const int made = errno;
+    if (m_fd >= 0) {
+        m_temp = name.data();
+        guardTemp(m_temp);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = made;
     if (m_fd < 0) {
         const bool noFolder = errno == ENOENT || errno == ENOTDIR;
         *error = "cannot write \"" + path + "\": " +
                  (noFolder ? "the folder \"" + folder.string() + "\" does not exist" : why());
         return false;
     }
-    m_temp = name.data();
-    guardTemp(m_temp);
     m_target = target.string();
     fchmod(m_fd, exists ? (existing.st_mode & 07777) : newFileMode());
 
