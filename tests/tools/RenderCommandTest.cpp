@@ -147,8 +147,9 @@ TEST_F(RenderCommandTest, AnswersEachCommandLineWithItsExitCodeMessageAndFiles) 
     const Case cases[] = {
         // Bad inputs: the input is the problem, whatever the output name would be.
         {{"song.mp3"}, 2, {"song.mp3", "reads WAV", "FLAC"}, nullptr, 0, ".wav or .flac"},
-        {{"text.wav"}, 2, {"cannot read", "reads WAV"}, nullptr, 0, nullptr},
-        {{"missing.wav"}, 2, {"cannot read \"missing.wav\""}, nullptr, 0, nullptr},
+        {{"text.wav"}, 2, {"cannot read", "not a WAV or FLAC file", "reads WAV"}, nullptr, 0, nullptr},
+        {{"missing.wav"}, 2, {"cannot read \"missing.wav\": no such file"}, nullptr, 0, nullptr},
+        {{"."}, 2, {"it is a folder"}, nullptr, 0, nullptr},
         {{"seven.wav"}, 2, {"7 channels"}, nullptr, 0, nullptr},
         // Bad outputs, each told before rendering starts (the long input would show progress).
         {{"long.wav", "-o", "out.mp3"}, 3, {".wav or .flac"}, nullptr, 0, "Rendering"},

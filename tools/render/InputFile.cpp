@@ -2,11 +2,16 @@
 
 #include <sndfile.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 namespace quarvelrender {
 
@@ -74,7 +79,14 @@ bool InputFile::open(const std::string& path, std::string* error) {
     SF_INFO info{};
     m_file = sf_open(path.c_str(), SFM_READ, &info);
     if (m_file == nullptr) {
-        *error = "cannot read \"" + path + "\": " + sf_strerror(nullptr) + " (" + kInputFormats + ")";
+        // libsndfile says "does not exist" also of a file it cannot make sense of.
+        std::string why = sf_strerror(nullptr);
+        std::error_code e;
+        if (!std::filesystem::exists(path, e)) why = "no such file";
+        else if (std::filesystem::is_directory(path, e)) why = "it is a folder";
+        else if (access(path.c_str(), R_OK) != 0) why = std::strerror(errno);
+        else why = "not a WAV or FLAC file it can read";
+        *error = "cannot read \"" + path + "\": " + why + " (" + kInputFormats + ")";
         return false;
     }
     const int major = info.format & SF_FORMAT_TYPEMASK;
