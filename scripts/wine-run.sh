@@ -24,4 +24,12 @@ wine "$@" >"$log" 2>&1 </dev/null
 rc=$?
 cat "$log"
 rm -f "$log"
+# A test that dies before it prints anything would otherwise fail without a word.
+if [ "$rc" -ne 0 ]; then
+  if [ "$rc" -gt 128 ]; then
+    echo "wine-run.sh: $1 ended by signal $((rc - 128))" >&2
+  else
+    echo "wine-run.sh: $1 ended with status $rc" >&2
+  fi
+fi
 exit $rc
