@@ -12,6 +12,7 @@
 # DIR/display while the session runs.
 set -euo pipefail
 
+trap 'echo "wine-session: failed at line $LINENO" >&2' ERR
 usage() { echo "usage: $0 start|stop DIR" >&2; exit 1; }
 (($# == 2)) || usage
 action=$1
@@ -29,7 +30,9 @@ our_xvfb() {
 }
 
 stop() {
+  # -k only asks the server to end; -w waits until it has, so a new one can start.
   wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
   if our_xvfb; then
     kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true
   fi
@@ -62,7 +65,12 @@ case "$action" in
     fi
     export DISPLAY=":$number"
     # The first wine process of a server starts its desktop on its own display: this one.
-    wineserver -p </dev/null >/dev/null 2>&1
+    if ! wineserver -p </dev/null >"$dir/wineserver.log" 2>&1; then
+      echo "wine-session: the wineserver did not start:" >&2
+      cat "$dir/wineserver.log" >&2
+      stop
+      exit 1
+    fi
     wine wineboot -i </dev/null >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log" >&2; stop; exit 1; }
     echo "$DISPLAY" >"$dir/display"
     echo "wine session: display $DISPLAY, prefix $WINEPREFIX"
