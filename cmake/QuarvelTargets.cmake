@@ -41,8 +41,13 @@ function(quarvel_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARGN} quarvel_test_support GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   quarvel_warnings(${name})
+  # QUARVEL_TEST_FIXTURES: what every test needs set up first (the Windows tests' wine session).
+  set(_properties TIMEOUT 600)
+  if(QUARVEL_TEST_FIXTURES)
+    list(APPEND _properties FIXTURES_REQUIRED ${QUARVEL_TEST_FIXTURES})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 300
-    PROPERTIES TIMEOUT 600)
+    PROPERTIES ${_properties})
 endfunction()

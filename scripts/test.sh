@@ -1,8 +1,26 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test: native, native under AddressSanitizer and
 # UndefinedBehaviorSanitizer (with bounded fuzzing), ThreadSanitizer, then the Windows
-# build's tests under wine (with a virtual display for the window tests).
+# build's tests under wine. The Windows tests run in the build tree's own wine session (its
+# own prefix, a virtual display of its own; see scripts/wine-session.sh), which ctest starts
+# and stops.
 set -euo pipefail
+
+usage() {
+  cat <<'TEXT'
+Usage: scripts/test.sh
+Installs what the builds need (apt-get, a no-op when all is there), then configures,
+builds and tests the presets native, native-asan (with bounded fuzzing) and native-tsan,
+cross-builds the Windows DLL (preset windows) and runs its tests under wine on a private
+virtual display. Build trees: build/<preset>; the Windows tests' wine prefix:
+build/windows/wine/prefix (or $WINEPREFIX when set). Exits non-zero at the first failure.
+TEXT
+}
+case "${1:-}" in
+  "") ;;
+  -h | --help) usage; exit 0 ;;
+  *) usage >&2; exit 1 ;;
+esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,46 +31,21 @@ jobs=$(nproc)
 step() { printf '\n==== %s ====\n' "$*"; }
 
 run_preset() {
-  local preset=$1
+  local preset=$1 test_jobs=$2
   step "configure $preset"
   cmake --preset "$preset" -G Ninja >/dev/null
   step "build $preset"
   cmake --build --preset "$preset" -j"$jobs"
   step "test $preset"
-  ctest --preset "$preset" -j"$jobs" --no-tests=error
+  ctest --preset "$preset" -j"$test_jobs" --no-tests=error
 }
 
-run_preset native
-run_preset native-asan
-run_preset native-tsan
+run_preset native "$jobs"
+run_preset native-asan "$jobs"
+run_preset native-tsan "$jobs"
 
 step "Windows dependencies"
 "$root/scripts/build-mingw-deps.sh"
-
-# One virtual display and one wineserver for the whole Windows run: wine's desktop binds
-# to the display of the process that starts the server.
-export WINEPREFIX="${WINEPREFIX:-${HOME}/.cache/quarvel/wineprefix}"
-export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-wineserver -k >/dev/null 2>&1 || true
-(wine wineboot -i >/dev/null 2>&1 </dev/null || true) &
-boot_pid=$!
-
-step "configure windows"
-cmake --preset windows -G Ninja >/dev/null
-step "build windows"
-cmake --build --preset windows -j"$jobs"
-wait "$boot_pid" || true
-step "test windows (wine)"
-ctest --preset windows -j4 --no-tests=error
+run_preset windows 4
 
 step "all tests passed"

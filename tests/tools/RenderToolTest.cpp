@@ -1,6 +1,7 @@
 #include "tools/render/FactoryPrograms.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
+#include "tools/render/StreamRender.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(RenderOptionsTest, AcceptsValuesAndProgramsAndRefusesBadOnes) {
     EXPECT_EQ(o.cents, 12.5f);
     EXPECT_FALSE(o.preserveFormants);
 
-    ASSERT_TRUE(parse({}, &o, &error));
+    ASSERT_TRUE(parse({"-p", "0"}, &o, &error));
     EXPECT_TRUE(o.input.empty());
     EXPECT_EQ(o.output, "quarvel-demo.wav");
     EXPECT_TRUE(o.preserveFormants);
@@ -91,11 +92,74 @@ TEST(RenderOptionsTest, AcceptsValuesAndProgramsAndRefusesBadOnes) {
         {"-p", "13"}, {"-p", "x"}, {"-p", "nan"}, {"-p"}, {"-f", "51"}, {"--formants", "maybe"},
         {"--block", "0"}, {"--block", "1.5"}, {"--frobnicate"}, {"a.wav", "b.wav"}, {"-P", "10"},
         {"-P", "no such"}, {"-P", "2", "-p", "3"},
+        // Numbers as people write them, nothing else.
+        {"-p", "0x5"}, {"-p", "5e0"}, {"-p", "inf"}, {"-p", " 5"}, {"-p", "5 "}, {"-p", "."}, {"-p", "+-5"},
+        {"--block", "0x10"}, {"--block", "1e3"}, {"-f", "1,5"},
+        {"--pitch="}, {"--help=yes"}, {"-qh"}, {"-o", ""}, {"--output="}, {"--pitchx=5"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(parse(args, &o, &error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
     }
+}
+
+TEST(RenderOptionsTest, TakesTheSpellingsUsersExpect) {
+    struct Case {
+        std::vector<std::string> args;
+        float semitones, cents;
+        bool formants;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {{"--pitch=5", "in.wav"}, 5, 0, true, "in.wav", "in-quarvel.wav"},
+        {{"-p5", "-f-12.5", "in.wav"}, 5, -12.5f, true, "in.wav", "in-quarvel.wav"},
+        {{"-p", "-5", "--fine=+7", "in.wav", "-oout.flac"}, -5, 7, true, "in.wav", "out.flac"},
+        {{"--output=o.wav", "in.wav", "-p", ".5"}, 0.5f, 0, true, "in.wav", "o.wav"},
+        {{"--", "-in.wav"}, 0, 0, true, "-in.wav", "-in-quarvel.wav"},
+        {{"-p", "3", "--", "--pitch"}, 3, 0, true, "--pitch", "--pitch-quarvel.wav"},
+        {{"in.wav", "--formants", "OFF"}, 0, 0, false, "in.wav", "in-quarvel.wav"},
+        {{"in.wav", "--formants=No"}, 0, 0, false, "in.wav", "in-quarvel.wav"},
+        {{"in.wav", "--formants", "false"}, 0, 0, false, "in.wav", "in-quarvel.wav"},
+        {{"in.wav", "--formants", "0"}, 0, 0, false, "in.wav", "in-quarvel.wav"},
+        {{"in.wav", "--formants", "True"}, 0, 0, true, "in.wav", "in-quarvel.wav"},
+        {{"in.wav", "--formants=YES"}, 0, 0, true, "in.wav", "in-quarvel.wav"},
+        {{"-P8", "in.wav"}, 7, 0, true, "in.wav", "in-quarvel.wav"},
+        {{"--program=Booo !", "in.wav"}, -12, 0, false, "in.wav", "in-quarvel.wav"},
+    };
+    for (const Case& c : cases) {
+        RenderOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, &o, &error)) << c.args[0] << ": " << error;
+        EXPECT_EQ(o.semitones, c.semitones) << c.args[0];
+        EXPECT_EQ(o.cents, c.cents) << c.args[0];
+        EXPECT_EQ(o.preserveFormants, c.formants) << c.args[0];
+        EXPECT_EQ(o.input, c.input) << c.args[0];
+        EXPECT_EQ(o.output, c.output) << c.args[0];
+    }
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--block=64", "-q", "--list-programs", "--plugin=./Q.so"}, &o, &error)) << error;
+    EXPECT_EQ(o.blockSize, 64);
+    EXPECT_TRUE(o.quiet && o.listPrograms);
+    EXPECT_EQ(o.plugin, "./Q.so");
+}
+
+// With nothing given the demo renders a shift that is heard; given values are kept.
+TEST(RenderOptionsTest, TheDemoShiftsUnlessValuesAreGiven) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({}, &o, &error));
+    EXPECT_EQ(o.program, findFactoryProgram(kDemoProgram));
+    EXPECT_EQ(o.semitones, 7.0f);
+    ASSERT_TRUE(parse({"-p", "0"}, &o, &error));
+    EXPECT_EQ(o.program, -1);
+    EXPECT_EQ(o.semitones, 0.0f);
+    ASSERT_TRUE(parse({"--formants", "off"}, &o, &error));
+    EXPECT_EQ(o.semitones, 0.0f);
+    EXPECT_FALSE(o.preserveFormants);
+    ASSERT_TRUE(parse({"in.wav"}, &o, &error));
+    EXPECT_EQ(o.program, -1);
+    EXPECT_EQ(o.semitones, 0.0f);
 }
 
 TEST(RenderOptionsTest, DerivesTheOutputName) {
@@ -208,4 +272,79 @@ TEST(RenderJobTest, RendersTheDemoSignalAndShowsProgressOnLongFiles) {
     std::ostringstream progress;
     ASSERT_EQ(runRenderJob(o, progress, &error), 0) << error;
     EXPECT_NE(progress.str().find("Rendering: 100 %"), std::string::npos) << progress.str();
+}
+
+namespace {
+
+// A pure delay: what a processor with this latency and no effect gives.
+class DelayProcessor : public BlockProcessor {
+public:
+    DelayProcessor(int channels, int latency)
+        : m_latency(latency), m_lines(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(latency), 0.0f)) {}
+    int latency() const override { return m_latency; }
+    void process(float** inputs, float** outputs, int frames) override {
+        blocks.push_back(frames);
+        for (std::size_t c = 0; c < m_lines.size(); ++c)
+            for (int i = 0; i < frames; ++i) {
+                std::vector<float>& line = m_lines[c];
+                const float in = inputs[c][i];
+                if (line.empty()) {
+                    outputs[c][i] = in;
+                    continue;
+                }
+                outputs[c][i] = line[m_pos[c] % line.size()];
+                line[m_pos[c]++ % line.size()] = in;
+            }
+    }
+    std::vector<int> blocks;
+
+private:
+    int m_latency;
+    std::vector<std::vector<float>> m_lines;
+    std::size_t m_pos[8] = {};
+};
+
+}  // namespace
+
+// The latency is compensated in the stream: through a pure delay the output is the input,
+// whatever the lengths of input, latency and block; the blocks run on latency frames past
+// the input's end and no further.
+TEST(StreamRenderTest, CompensatesTheLatencyInTheStreamAtEveryLength) {
+    struct Case {
+        int frames, latency, block;
+    } cases[] = {{1, 0, 512}, {1, 7288, 512}, {512, 7288, 512}, {513, 7288, 512}, {7288, 7288, 512},
+                 {10000, 100, 64}, {10000, 7288, 1}, {4096, 4096, 4096}, {3, 5, 2}, {100000, 7288, 8192}};
+    for (const Case& c : cases) {
+        Audio in;
+        in.sampleRate = 8000;
+        in.channels.assign(2, std::vector<float>(static_cast<std::size_t>(c.frames)));
+        for (int i = 0; i < c.frames; ++i) {
+            in.channels[0][static_cast<std::size_t>(i)] = static_cast<float>(i + 1);
+            in.channels[1][static_cast<std::size_t>(i)] = -static_cast<float>(i + 1);
+        }
+        DelayProcessor delay(2, c.latency);
+        const Audio out = renderAudioWith(delay, in, c.block);
+        EXPECT_EQ(out.channels, in.channels) << c.frames << " frames, latency " << c.latency << ", block " << c.block;
+        long long fed = 0;
+        for (int n : delay.blocks) {
+            EXPECT_TRUE(n >= 1 && n <= c.block);
+            fed += n;
+        }
+        EXPECT_EQ(fed, static_cast<long long>(c.frames) + c.latency);
+    }
+}
+
+// A sink that refuses stops the render at once and says so.
+TEST(StreamRenderTest, StopsWhenTheSinkRefuses) {
+    class Refusing : public FrameSink {
+    public:
+        bool write(const float*, int) override { return ++calls < 3; }
+        int calls = 0;
+    } sink;
+    Audio in = tone(8000, 1, 2.0, 200.0);
+    AudioSource source(in);
+    DelayProcessor delay(1, 100);
+    const StreamResult result = streamRender(source, delay, 256, sink);
+    EXPECT_TRUE(result.sinkFailed);
+    EXPECT_EQ(sink.calls, 3);
 }

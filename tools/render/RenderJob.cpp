@@ -1,43 +1,22 @@
 #include "tools/render/RenderJob.h"
 
-#include "platform/os/AudioFloatingPointScope.h"
-#include "processing/MXQuarvelAlgo.h"
 #include "tools/render/FactoryPrograms.h"
+#include "tools/render/InputFile.h"
+#include "tools/render/OutputFile.h"
 #include "tools/render/PluginRender.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <system_error>
 
 namespace quarvelrender {
 
 namespace {
-
-const int kMaxChannels = 6;
-
-std::string lowerExtension(const std::string& path) {
-    const std::filesystem::path p(path);
-    std::string e = p.extension().string();
-    for (char& ch : e) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return e;
-}
-
-// The file type an output name asks for, 0 when it names neither WAV nor FLAC.
-int outputType(const std::string& path) {
-    const std::string ext = lowerExtension(path);
-    if (ext == ".wav") return SF_FORMAT_WAV;
-    if (ext == ".flac") return SF_FORMAT_FLAC;
-    return 0;
-}
-
-std::string badOutputName(const std::string& path) {
-    return "the output name must end in .wav or .flac: \"" + path + "\"";
-}
 
 struct ProgressLine {
     std::ostream* log;
@@ -47,10 +26,43 @@ struct ProgressLine {
 void showProgress(double fraction, void* context) {
     ProgressLine* line = static_cast<ProgressLine*>(context);
     const int percent = static_cast<int>(fraction * 100.0);
-    if (percent >= line->shown + 5 || percent == 100) {
+    if (percent >= line->shown + 5 || (percent == 100 && line->shown != 100)) {
         line->shown = percent;
         *line->log << "\rRendering: " << percent << " %" << std::flush;
     }
+}
+
+std::string percentOf(long long part, long long whole) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(1);
+    s << 100.0 * static_cast<double>(part) / static_cast<double>(std::max(whole, 1LL)) << " %";
+    return s.str();
+}
+
+// Samples beyond full scale: clipped by an integer format, kept by a float one.
+void reportFullScale(const OutputFile& out, bool floatInput, std::ostream& log) {
+    const long long beyond = out.samplesBeyondFullScale();
+    if (beyond == 0) return;
+    const std::string count = std::to_string(beyond) + " of " + std::to_string(out.samplesWritten()) + " samples (" +
+                              percentOf(beyond, out.samplesWritten()) + ")";
+    if (out.isFloat()) {
+        log << "Note: " << count << " lie beyond full scale; the " << out.formatName() << " keeps them as they are\n";
+        return;
+    }
+    log << "Warning: " << count << " lay beyond full scale and were clipped in the " << out.formatName()
+        << " output. A float output keeps them: "
+        << (floatInput ? "name the output .wav for a 32-bit float WAV"
+                       : "render a 32-bit float WAV copy of the input to a .wav output")
+        << "\n";
+}
+
+// The default output for an input whose name has neither extension: by its content.
+std::string outputNameFor(const RenderOptions& o, const InputFile& input) {
+    if (o.outputGiven || o.input.empty() || outputTypeFor(o.output) != 0) return o.output;
+    std::filesystem::path p(o.output);
+    p.replace_extension(input.isFlac() ? ".flac" : ".wav");
+    return p.string();
 }
 
 }  // namespace
@@ -91,58 +103,43 @@ Audio demoSignal(int sampleRate, double seconds) {
     return a;
 }
 
-Audio renderAudio(const Audio& in, float semitones, float cents, bool preserveFormants, int blockSize,
-                  void (*progress)(double, void*), void* context) {
-    const int channels = static_cast<int>(in.channels.size());
-    const int frames = in.frames();
-    MXQuarvelAlgo algo(channels, in.sampleRate, channels, blockSize);
-    const int latency = algo.getLatency();
-    auto push = [&]() {
-        algo.setPitch(semitones);
-        algo.setFineTune(cents);
-        algo.setPreserveFormant(preserveFormants ? 1.0f : 0.0f);
-    };
-    push();
-    algo.resume();
-    push();
+int AudioSource::read(float* interleaved, int frames) {
+    const long long total = m_audio.frames();
+    const int n = static_cast<int>(std::clamp<long long>(total - m_pos, 0, frames));
+    const std::size_t width = m_audio.channels.size();
+    for (int i = 0; i < n; ++i)
+        for (std::size_t c = 0; c < width; ++c)
+            interleaved[static_cast<std::size_t>(i) * width + c] = m_audio.channels[c][static_cast<std::size_t>(m_pos + i)];
+    m_pos += n;
+    return n;
+}
 
+AudioSink::AudioSink(Audio* audio, int channels, int sampleRate) : m_audio(audio) {
+    m_audio->sampleRate = sampleRate;
+    m_audio->channels.assign(static_cast<std::size_t>(channels), std::vector<float>());
+}
+
+bool AudioSink::write(const float* interleaved, int frames) {
+    const std::size_t width = m_audio->channels.size();
+    for (int i = 0; i < frames; ++i)
+        for (std::size_t c = 0; c < width; ++c) m_audio->channels[c].push_back(interleaved[static_cast<std::size_t>(i) * width + c]);
+    return true;
+}
+
+Audio renderAudioWith(BlockProcessor& processor, const Audio& in, int blockSize, ProgressFunction progress,
+                      void* context) {
+    AudioSource source(in);
     Audio out;
-    out.sampleRate = in.sampleRate;
-    out.channels.assign(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
-    std::vector<std::vector<float>> inBlock(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(blockSize)));
-    std::vector<std::vector<float>> outBlock(inBlock);
-    std::vector<float*> inPtr(static_cast<std::size_t>(channels)), outPtr(static_cast<std::size_t>(channels));
-    for (int c = 0; c < channels; ++c) {
-        inPtr[static_cast<std::size_t>(c)] = inBlock[static_cast<std::size_t>(c)].data();
-        outPtr[static_cast<std::size_t>(c)] = outBlock[static_cast<std::size_t>(c)].data();
-    }
-    // The input followed by latency frames of silence; the output's first latency frames
-    // are dropped, so it lines up with the input.
-    const long long total = static_cast<long long>(frames) + latency;
-    for (long long pos = 0; pos < total; pos += blockSize) {
-        const int n = static_cast<int>(std::min<long long>(blockSize, total - pos));
-        for (int c = 0; c < channels; ++c) {
-            const std::vector<float>& src = in.channels[static_cast<std::size_t>(c)];
-            for (int i = 0; i < n; ++i) {
-                const long long k = pos + i;
-                inBlock[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = k < frames ? src[static_cast<std::size_t>(k)] : 0.0f;
-            }
-        }
-        {
-            // In the floating-point state in which the plug-in processes.
-            const os::AudioFloatingPointScope floatingPoint;
-            algo.process(inPtr.data(), outPtr.data(), n, 0);
-        }
-        for (int c = 0; c < channels; ++c) {
-            for (int i = 0; i < n; ++i) {
-                const long long k = pos + i - latency;
-                if (k >= 0 && k < frames)
-                    out.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = outBlock[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
-            }
-        }
-        if (progress) progress(static_cast<double>(pos + n) / static_cast<double>(total), context);
-    }
+    AudioSink sink(&out, source.channels(), in.sampleRate);
+    streamRender(source, processor, blockSize, sink, in.frames(), progress, context);
     return out;
+}
+
+Audio renderAudio(const Audio& in, float semitones, float cents, bool preserveFormants, int blockSize,
+                  ProgressFunction progress, void* context) {
+    AlgorithmProcessor algo(static_cast<int>(in.channels.size()), in.sampleRate, blockSize, semitones, cents,
+                            preserveFormants);
+    return renderAudioWith(algo, in, blockSize, progress, context);
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -152,124 +149,109 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 bool readAudioFile(const std::string& path, Audio* audio, int* format, std::string* error) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) {
-        *error = "cannot read \"" + path + "\": " + sf_strerror(nullptr);
-        return false;
-    }
-    const int major = info.format & SF_FORMAT_TYPEMASK;
-    std::string problem;
-    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_FLAC && major != SF_FORMAT_RF64)
-        problem = "is neither a WAV nor a FLAC file";
-    else if (info.channels < 1 || info.channels > kMaxChannels)
-        problem = "has " + std::to_string(info.channels) + " channels; Quarvel renders 1 to 6";
-    else if (info.samplerate < 1)
-        problem = "has no usable sample rate";
-    else if (info.frames < 1)
-        problem = "holds no audio";
-    else if (info.frames > 2147483647LL - 1000000)
-        problem = "is too long";
-    if (!problem.empty()) {
-        sf_close(f);
-        *error = "\"" + path + "\" " + problem;
-        return false;
-    }
-    audio->sampleRate = info.samplerate;
-    const int frames = static_cast<int>(info.frames);
-    std::vector<float> interleaved(static_cast<std::size_t>(frames) * static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(f, interleaved.data(), frames);
-    sf_close(f);
-    audio->channels.assign(static_cast<std::size_t>(info.channels), std::vector<float>(static_cast<std::size_t>(got)));
-    for (sf_count_t i = 0; i < got; ++i)
-        for (int c = 0; c < info.channels; ++c) {
-            const float v = interleaved[static_cast<std::size_t>(i) * static_cast<std::size_t>(info.channels) + static_cast<std::size_t>(c)];
-            audio->channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = std::isfinite(v) ? v : 0.0f;
-        }
-    if (got < 1) {
+    InputFile file;
+    if (!file.open(path, error)) return false;
+    AudioSink sink(audio, file.channels(), file.sampleRate());
+    std::vector<float> block(static_cast<std::size_t>(4096 * file.channels()));
+    int got = 0;
+    while ((got = file.read(block.data(), 4096)) > 0) sink.write(block.data(), got);
+    if (audio->frames() < 1) {
         *error = "\"" + path + "\" holds no readable audio";
         return false;
     }
-    *format = info.format;
+    *format = file.format();
     return true;
 }
 
 bool writeAudioFile(const std::string& path, const Audio& audio, int inputFormat, std::string* error) {
-    const int major = outputType(path);
-    if (major == 0) {
-        *error = badOutputName(path);
-        return false;
-    }
-    int sub = inputFormat & SF_FORMAT_SUBMASK;
-    SF_INFO info{};
-    info.samplerate = audio.sampleRate;
-    info.channels = static_cast<int>(audio.channels.size());
-    info.format = major | sub;
-    if (sub == 0 || !sf_format_check(&info)) {
-        info.format = major | (major == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
-    }
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f) {
-        *error = "cannot write \"" + path + "\": " + sf_strerror(nullptr);
-        return false;
-    }
-    sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const int frames = audio.frames();
-    const int channels = info.channels;
-    std::vector<float> interleaved(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            interleaved[static_cast<std::size_t>(i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
-                audio.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
-    const sf_count_t written = sf_writef_float(f, interleaved.data(), frames);
-    std::string why = written != frames ? sf_strerror(f) : "";
-    const int closed = sf_close(f);
-    if (why.empty() && closed != 0) why = sf_error_number(closed);
-    if (!why.empty()) {
-        *error = "writing \"" + path + "\" failed: " + why;
-        return false;
-    }
-    return true;
+    OutputFile out;
+    if (!out.open(path, static_cast<int>(audio.channels.size()), audio.sampleRate, inputFormat, error)) return false;
+    AudioSource source(audio);
+    std::vector<float> block(static_cast<std::size_t>(4096) * audio.channels.size());
+    int got = 0;
+    while ((got = source.read(block.data(), 4096)) > 0)
+        if (!out.write(block.data(), got)) {
+            *error = out.writeError();
+            return false;
+        }
+    return out.commit(error);
 }
 
 int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error) {
-    // Told before any reading or rendering, which can take long.
-    if (outputType(o.output) == 0) {
-        *error = badOutputName(o.output);
-        return 3;
-    }
-    Audio in;
+    // The input first: what it is decides the rest.
+    InputFile file;
+    Audio demo;
+    std::unique_ptr<AudioSource> demoSource;
+    FrameSource* source = &file;
+    int rate = 0;
     int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    long long frames = 0;
     if (o.input.empty()) {
-        in = demoSignal();
-        log << "No input given: rendering a " << in.frames() / in.sampleRate << " s test signal made in code.\n";
-    } else if (!readAudioFile(o.input, &in, &format, error)) {
-        return 2;
+        demo = demoSignal();
+        demoSource = std::make_unique<AudioSource>(demo);
+        source = demoSource.get();
+        rate = demo.sampleRate;
+        frames = demo.frames();
+        log << "No input given: rendering a " << demo.frames() / demo.sampleRate
+            << " s sung vowel made in code (-p, -f, --formants or -P choose other settings).\n";
+    } else {
+        if (!file.open(o.input, error)) return kExitInput;
+        rate = file.sampleRate();
+        format = file.format();
+        frames = file.frames();
     }
-    if (!o.input.empty() && (o.output == o.input || sameFile(o.input, o.output))) {
-        *error = "the output \"" + o.output + "\" is the input file; choose another name with -o";
-        return 2;
+    const int channels = source->channels();
+
+    const std::string output = outputNameFor(o, file);
+    if (outputTypeFor(output) == 0) {
+        *error = "the output name must end in .wav or .flac: \"" + output + "\"";
+        return kExitOutput;
     }
+    if (!o.input.empty() && (output == o.input || sameFile(o.input, output))) {
+        *error = "the output \"" + output + "\" is the input file; choose another name with -o";
+        return kExitOutput;
+    }
+
     if (o.program >= 0) log << "Program " << o.program << ": \"" << factoryProgram(o.program).name << "\"\n";
     log << "Pitch " << o.semitones << " semitones, fine tune " << o.cents << " cents, formants "
-        << (o.preserveFormants ? "preserved" : "moved") << "; " << in.channels.size() << " channel(s) at "
-        << in.sampleRate << " Hz, " << in.frames() << " frames\n";
-    ProgressLine line{&log, -5};
-    const bool showing = !o.quiet && in.frames() > 10 * in.sampleRate;
-    Audio out;
+        << (o.preserveFormants ? "preserved" : "moved") << "; " << channels << " channel(s) at " << rate << " Hz, "
+        << frames << " frames\n";
+
+    std::unique_ptr<BlockProcessor> processor;
     if (o.plugin.empty()) {
-        out = renderAudio(in, o.semitones, o.cents, o.preserveFormants, o.blockSize, showing ? showProgress : nullptr,
-                          &line);
+        processor = std::make_unique<AlgorithmProcessor>(channels, rate, o.blockSize, o.semitones, o.cents,
+                                                         o.preserveFormants);
     } else {
         log << "Through the plug-in \"" << o.plugin << "\"\n";
-        if (!renderThroughPlugin(o.plugin, in, o.semitones, o.cents, o.preserveFormants, o.blockSize, &out, error,
-                                 showing ? showProgress : nullptr, &line))
-            return 4;
+        auto plugin = std::make_unique<PluginProcessor>();
+        if (!plugin->load(o.plugin, channels, rate, o.blockSize, o.semitones, o.cents, o.preserveFormants, error))
+            return kExitEngine;
+        processor = std::move(plugin);
     }
-    if (showing) log << "\n";
-    if (!writeAudioFile(o.output, out, format, error)) return 3;
-    log << "Wrote \"" << o.output << "\"\n";
-    return 0;
+
+    // Opened before rendering: a folder that is missing or not writable is told at once.
+    OutputFile out;
+    if (!out.open(output, channels, rate, format, error)) return kExitOutput;
+
+    ProgressLine line{&log, -5};
+    const bool showing = !o.quiet && frames > 10LL * rate;
+    const StreamResult result =
+        streamRender(*source, *processor, o.blockSize, out, frames, showing ? showProgress : nullptr, &line);
+    if (showing) {
+        if (!result.sinkFailed) showProgress(1.0, &line);
+        log << "\n";
+    }
+    if (result.sinkFailed) {
+        *error = out.writeError();
+        return kExitOutput;
+    }
+    std::string early;
+    if (!o.input.empty() && file.endedEarly(&early)) log << "Warning: " << early << "\n";
+    if (!out.commit(error)) return kExitOutput;
+    const int sub = format & SF_FORMAT_SUBMASK;
+    reportFullScale(out, sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE, log);
+    log << "Wrote \"" << output << "\"\n";
+    return kExitSuccess;
 }
 
 }  // namespace quarvelrender

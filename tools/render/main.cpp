@@ -5,6 +5,8 @@
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
 
+#include <signal.h>
+
 #include <exception>
 #include <iostream>
 #include <new>
@@ -13,16 +15,19 @@
 
 int main(int argc, char** argv) {
     using namespace quarvelrender;
+    // Past a file-size limit a write then fails with an error the renderer reports
+    // (and cleans up after) instead of the process being killed.
+    signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     RenderOptions options;
     std::string error;
     if (!parseOptions(args, &options, &error)) {
         std::cerr << "quarvel-render: " << error << "\n" << "Try quarvel-render --help\n";
-        return 1;
+        return kExitUsage;
     }
     if (options.help) {
         std::cout << usageText();
-        return 0;
+        return kExitSuccess;
     }
     if (options.listPrograms) {
         for (int i = 0; i < factoryProgramCount(); ++i) {
@@ -30,18 +35,18 @@ int main(int argc, char** argv) {
             std::cout << i << "  " << p.name << ": pitch " << programSemitones(p) << ", fine tune "
                       << programCents(p) << ", formants " << (programPreservesFormants(p) ? "on" : "off") << "\n";
         }
-        return 0;
+        return kExitSuccess;
     }
     try {
         const int code = runRenderJob(options, std::cerr, &error);
-        if (code != 0) std::cerr << "quarvel-render: " << error << "\n";
+        if (code != kExitSuccess) std::cerr << "quarvel-render: " << error << "\n";
         return code;
     } catch (const std::bad_alloc&) {
-        std::cerr << "quarvel-render: not enough memory for this file\n";
+        std::cerr << "quarvel-render: not enough memory to render this file\n";
     } catch (const std::exception& e) {
         std::cerr << "quarvel-render: " << e.what() << "\n";
     } catch (...) {
         std::cerr << "quarvel-render: the pitch engine could not be set up\n";
     }
-    return 4;
+    return kExitEngine;
 }
