@@ -10,12 +10,17 @@ SpliceBuffer::SpliceBuffer(int channels, int length)
       m_ppBack(nullptr),
       m_nPending(length),
       m_nWritten(0),
-      m_pWindow(nullptr) {
+      m_pWindow(nullptr),
+      m_nFadeCapacity(length / 4 > 1 ? length / 4 : 1),
+      m_nFadeLength{-1, -1} {
     m_bufferA.init(channels, length);
     try {
         m_bufferB.init(channels, length);
         m_pWindow = new BristowJohnson(channels, 1024);
+        m_fades.init(2, m_nFadeCapacity);
     } catch (...) {
+        delete m_pWindow;
+        m_pWindow = nullptr;
         m_bufferB.release();
         m_bufferA.release();
         throw;
@@ -25,6 +30,7 @@ SpliceBuffer::SpliceBuffer(int channels, int length)
 }
 
 SpliceBuffer::~SpliceBuffer() {
+    m_fades.release();
     delete m_pWindow;
     m_bufferB.release();
     m_bufferA.release();
@@ -41,16 +47,36 @@ void SpliceBuffer::reset() {
     m_nPending = m_nLength;
 }
 
+const float* SpliceBuffer::fadeCoefficients(bool falling, int count) {
+    const int half = m_pWindow->getLength() / 2;
+    if (count <= 0 || count > m_nFadeCapacity || half <= 0) return nullptr;
+    float* row = m_fades.getRows()[falling ? 1 : 0];
+    if (m_nFadeLength[falling ? 1 : 0] != count) {
+        stretchWindow(m_pWindow->getCoefficients() + (falling ? half : 0), half, row, count);
+        m_nFadeLength[falling ? 1 : 0] = count;
+    }
+    return row;
+}
+
 void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset,
                           float** dst, int dstOffset, int n, int* delivered) {
     const int e = hop < m_nLength ? hop : m_nLength;
     if (n > m_nWritten) m_nWritten = n;
     if (e > m_nWritten) m_nWritten = e;
-    if (fadeIn != 0) m_pWindow->applyFirstHalf(src, srcOffset, m_ppBack, 0, fadeIn);
+    if (fadeIn != 0) {
+        if (const float* w = fadeCoefficients(false, fadeIn))
+            windowChannels(m_nChannels, w, fadeIn, src, srcOffset, m_ppBack, 0);
+        else
+            m_pWindow->applyFirstHalf(src, srcOffset, m_ppBack, 0, fadeIn);
+    }
     const int middle = n - fadeIn - fadeOut;
     if (middle > 0) copyChannels(m_nChannels, src, srcOffset + fadeIn, m_ppBack, fadeIn, middle);
-    if (fadeOut != 0)
-        m_pWindow->applySecondHalf(src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut, fadeOut);
+    if (fadeOut != 0) {
+        if (const float* w = fadeCoefficients(true, fadeOut))
+            windowChannels(m_nChannels, w, fadeOut, src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut);
+        else
+            m_pWindow->applySecondHalf(src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut, fadeOut);
+    }
     if (e > m_nPending) clearChannels(m_nChannels, m_ppFront, m_nPending, e - m_nPending);
     copyChannels(m_nChannels, m_ppFront, 0, dst, dstOffset, e);
     *delivered = e;

@@ -29,6 +29,11 @@ public:
     int getPending() const { return m_nPending; }
 
 private:
+    // The rising or the falling half of the window stretched to count frames, computed
+    // when count differs from the last one of that half (grains follow each other at
+    // nearly the same period); null when count exceeds what is kept.
+    const float* fadeCoefficients(bool falling, int count);
+
     int m_nChannels;
     int m_nLength;
     ChannelBuffers m_bufferA;
@@ -38,4 +43,7 @@ private:
     int m_nPending;
     int m_nWritten;  // frames of either buffer written since the last reset
     BristowJohnson* m_pWindow;
+    ChannelBuffers m_fades;  // row 0 the rising half, row 1 the falling half
+    int m_nFadeCapacity;
+    int m_nFadeLength[2];
 };

@@ -162,3 +162,24 @@ void windowChannelsStretched(int channels, const float* w, int wLength, const fl
     }
     for (int c = 0; c < channels; ++c) dst[c][dstOffset + last] = lastCoefficient * src[c][srcOffset + last];
 }
+
+void stretchWindow(const float* w, int wLength, float* out, int n) {
+    if (n <= 0 || wLength <= 0) return;
+    if (n == wLength) {
+        std::memcpy(out, w, static_cast<std::size_t>(n) * sizeof(float));
+        return;
+    }
+    if (n == 1 || wLength == 1) {
+        for (int i = 0; i < n; ++i) out[i] = w[0];
+        return;
+    }
+    const int last = n - 1;
+    const float step = static_cast<float>(wLength - 1) / static_cast<float>(last);
+    const int kLimit = wLength - 2;
+    float pos = 0.0f;
+    for (int i = 0; i < last; ++i) {
+        out[i] = stretchedCoefficient(w, kLimit, pos);
+        pos = pos + step;
+    }
+    out[last] = w[wLength - 1];
+}

@@ -35,3 +35,7 @@ void crossfadeChannels(int channels, const float* const* a, int aOffset, const f
 // first coefficient lands on the first sample, its last on the last.
 void windowChannelsStretched(int channels, const float* w, int wLength, const float* const* src, int srcOffset,
                              float* const* dst, int dstOffset, int n);
+
+// The n coefficients windowChannelsStretched applies (wLength >= 1, n >= 1), for callers
+// that apply one stretched window many times.
+void stretchWindow(const float* w, int wLength, float* out, int n);

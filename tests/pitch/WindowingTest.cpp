@@ -15,8 +15,11 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * synth::kPi;
 
+// A window's coefficients, or an empty vector for a window without any.
 std::vector<float> coefficients(const Windowing& w) {
-    return std::vector<float>(w.getCoefficients(), w.getCoefficients() + w.getLength());
+    const float* c = w.getCoefficients();
+    if (c == nullptr || w.getLength() <= 0) return {};
+    return std::vector<float>(c, c + w.getLength());
 }
 
 using pitchtest::Rows;
@@ -66,6 +69,7 @@ TEST(Windowing, TablesFollowTheirClosedForms) {
 TEST(Windowing, NamedValues) {
     Hamming hamming(1, 128);
     std::vector<float> h = coefficients(hamming);
+    ASSERT_EQ(h.size(), 128u);
     EXPECT_EQ(h[0], 0.08f);
     EXPECT_FLOAT_EQ(h[64], 1.0f);
     EXPECT_EQ(h[127], h[1]);
@@ -73,10 +77,12 @@ TEST(Windowing, NamedValues) {
     Hanning hann(1, 8, 0, 0);
     const float want[] = {0.0f, 0.1464466f, 0.5f, 0.8535534f, 1.0f, 0.8535534f, 0.5f, 0.1464466f};
     std::vector<float> w = coefficients(hann);
+    ASSERT_EQ(w.size(), 8u);
     for (int j = 0; j < 8; ++j) EXPECT_NEAR(w[static_cast<size_t>(j)], want[j], 1e-7f) << j;
 
     Hanning padded(1, 10, 1, 1);
     std::vector<float> p = coefficients(padded);
+    ASSERT_EQ(p.size(), 10u);
     EXPECT_EQ(p[0], 0.0f);
     EXPECT_EQ(p[9], 0.0f);
     for (int j = 0; j < 8; ++j)
@@ -84,6 +90,7 @@ TEST(Windowing, NamedValues) {
 
     Hanning shifted(1, 12, 3, 5);  // 4 points from index 3
     std::vector<float> s = coefficients(shifted);
+    ASSERT_EQ(s.size(), 12u);
     const float four[] = {0.0f, 0.5f, 1.0f, 0.5f};
     for (int j = 0; j < 12; ++j) {
         const float expected = (j >= 3 && j < 7) ? four[j - 3] : 0.0f;
@@ -92,6 +99,7 @@ TEST(Windowing, NamedValues) {
 
     BristowJohnson bj(1, 1024);
     std::vector<float> b = coefficients(bj);
+    ASSERT_EQ(b.size(), 1024u);
     EXPECT_EQ(b[0], 0.0f);
     EXPECT_FLOAT_EQ(b[256], 0.5f);
     EXPECT_FLOAT_EQ(b[512], 1.0f);
