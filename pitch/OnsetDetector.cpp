@@ -125,20 +125,34 @@ float OnsetDetector::blockFlux() {
     return best;
 }
 
+namespace {
+
+// The whole-number part of 64 x magnitude, and 0 for what is not a finite number below
+// 1e30 (a sample that is not a number would poison the held value for good). Below 2^31,
+// where every real frame lies, an integer conversion takes it.
+inline double scaledLevel(float magnitude) {
+    const double x = 64.0 * static_cast<double>(magnitude);
+    if (x >= 0.0 && x < 2147483648.0) return static_cast<double>(static_cast<int>(x));
+    const double d = std::trunc(x);
+    return (d > -1e30 && d < 1e30) ? d : 0.0;
+}
+
+}  // namespace
+
 float OnsetDetector::channelFlux(int channel, float* mag) {
     float* held = m_previous.getRows()[channel];
     const int half = m_nFrameLength / 2;
     double sum = 0.0;
     int rising = 0;
     for (int k = 5; k <= half - 3; ++k) {
-        double d = std::trunc(64.0 * static_cast<double>(mag[k]));
-        // A sample that is not a number would poison the held value for good.
-        if (!(d > -1e30 && d < 1e30)) d = 0.0;
+        const double d = scaledLevel(mag[k]);
         const float p = held[k];
         if (static_cast<double>(p) >= d) {
             held[k] = 0.95f * p;
             continue;
         }
+        // The rise counts, weighted by how far it clears 1.5625 x the held value (a ramp
+        // 9.375 wide around 0).
         const double e = d - 1.5625 * static_cast<double>(p);
         double weight;
         if (e > 4.6875)

@@ -139,7 +139,22 @@ void Scrubber::filterFrame(const float* coefficients, const float* frames, float
         dst[0][o] = y;
         return;
     }
-    alignas(16) float lanes[kLanes];
+    alignas(16) float lanes[2 * kLanes];
+    if (m_nStride == 2 * kLanes) {
+        // Five to eight channels: both vectors take each coefficient once.
+        __m128 y0 = _mm_setzero_ps();
+        __m128 y1 = _mm_setzero_ps();
+        for (int m = 0; m < taps; ++m) {
+            const __m128 c = _mm_set1_ps(coefficients[m]);
+            const float* x = frames + m * m_nStride;
+            y0 = _mm_add_ps(y0, _mm_mul_ps(c, _mm_loadu_ps(x)));
+            y1 = _mm_add_ps(y1, _mm_mul_ps(c, _mm_loadu_ps(x + kLanes)));
+        }
+        _mm_store_ps(lanes, y0);
+        _mm_store_ps(lanes + kLanes, y1);
+        for (int ch = 0; ch < m_nChannels; ++ch) dst[ch][o] = lanes[ch];
+        return;
+    }
     for (int group = 0; group < m_nStride; group += kLanes) {
         __m128 y = _mm_setzero_ps();
         const float* x = frames + group;
