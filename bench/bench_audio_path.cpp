@@ -1,10 +1,11 @@
 // The cost of single blocks, as a host's audio thread sees it: thread CPU time of every
-// block of a 6-channel stream, the worst one reported as a share of the block period.
+// process call of the built plug-in module on a 6-channel stream, the worst one reported
+// as a share of the block period.
 // Scenarios: steady playing, the formant switch flipped every 1.5 s, the ten factory
 // programs in turn every second, and the pitch automated every four blocks. A second
 // benchmark times the block that switches paths after a long run on the grain path.
 
-#include "processing/MXQuarvelAlgo.h"
+#include "bench/HostedPlugin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +18,8 @@ namespace {
 
 const int kChannels = 6;
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using pluginbench::HostedPlugin;
+using pluginbench::threadSeconds;
 
 // A vowel-like tone per channel, each channel detuned a little, computed once per rate.
 std::vector<std::vector<float>> makeSignal(int rate, double seconds) {
@@ -48,10 +46,6 @@ struct Settings {
     float semitones, cents, preserve;
 };
 
-// The factory programs' plain values.
-const Settings kPrograms[10] = {{0, 0, 1},  {-2, -50, 0}, {12, 0, 0}, {-12, 0, 0}, {-12, 0, 1},
-                                {4, 0, 1},  {12, 0, 1},   {0, 32, 1}, {7, 0, 1},   {-7, 0, 1}};
-
 enum Scenario { kSteady, kPathSwitches, kProgramChanges, kPitchAutomation };
 
 const char* scenarioName(int s) {
@@ -63,11 +57,11 @@ const char* scenarioName(int s) {
     }
 }
 
-// The plug-in's push: only what changed, pitch first, then fine tune, then the switch.
-void push(MXQuarvelAlgo& algo, const Settings& from, const Settings& to) {
-    if (to.semitones != from.semitones) algo.setPitch(to.semitones);
-    if (to.cents != from.cents) algo.setFineTune(to.cents);
-    if (to.preserve != from.preserve) algo.setPreserveFormant(to.preserve);
+// What a host sends: only what changed.
+void push(HostedPlugin& plugin, const Settings& from, const Settings& to) {
+    if (to.semitones != from.semitones) plugin.setPitch(to.semitones);
+    if (to.cents != from.cents) plugin.setFineTune(to.cents);
+    if (to.preserve != from.preserve) plugin.setPreserveFormants(to.preserve > 0.5f);
 }
 
 struct BlockFigures {
@@ -78,13 +72,14 @@ struct BlockFigures {
 BlockFigures runScenario(int rate, int block, int scenario, const std::vector<std::vector<float>>& x,
                          bool preserve) {
     const int n = static_cast<int>(x[0].size());
-    MXQuarvelAlgo algo(kChannels, rate, kChannels, block);
     Settings now{7, 0, preserve ? 1.0f : 0.0f};
-    if (scenario == kProgramChanges) now = kPrograms[0];
-    algo.setPitch(now.semitones);
-    algo.setFineTune(now.cents);
-    algo.setPreserveFormant(now.preserve);
-    algo.resume();
+    HostedPlugin plugin(static_cast<float>(rate), block, kChannels, now.semitones, now.cents, preserve);
+    BlockFigures f;
+    if (!plugin.isOpen()) {
+        f.worst = -1.0;
+        return f;
+    }
+    if (scenario == kProgramChanges) plugin.setProgram(0);
     std::vector<std::vector<float>> out(kChannels, std::vector<float>(static_cast<std::size_t>(block)));
     std::vector<float*> in(kChannels), o(kChannels);
     for (int c = 0; c < kChannels; ++c) o[static_cast<std::size_t>(c)] = out[static_cast<std::size_t>(c)].data();
@@ -95,24 +90,23 @@ BlockFigures runScenario(int rate, int block, int scenario, const std::vector<st
     int program = 0;
     for (int p = 0; p + block <= n; p += block, ++blockIndex) {
         Settings next = now;
-        const int second = p / rate;
         if (scenario == kPathSwitches && (p * 2 / (3 * rate)) != ((p + block) * 2 / (3 * rate)))
             next.preserve = now.preserve > 0.5f ? 0.0f : 1.0f;
-        if (scenario == kProgramChanges && second != (p + block) / rate) next = kPrograms[++program % 10];
         if (scenario == kPitchAutomation && blockIndex % 4 == 0) {
             noise = noise * 1103515245u + 12345u;
             next.semitones = static_cast<float>(static_cast<int>((noise >> 16) % 25) - 12);
             if (blockIndex % 256 == 0) next.preserve = now.preserve > 0.5f ? 0.0f : 1.0f;
         }
+        const bool newProgram = scenario == kProgramChanges && p / rate != (p + block) / rate;
         for (int c = 0; c < kChannels; ++c) in[static_cast<std::size_t>(c)] = const_cast<float*>(x[static_cast<std::size_t>(c)].data()) + p;
         const double start = threadSeconds();
-        push(algo, now, next);
-        algo.process(in.data(), o.data(), block, 0);
+        if (newProgram) plugin.setProgram(++program % 10);
+        push(plugin, now, next);
+        plugin.process(in.data(), o.data(), block);
         costs.push_back(threadSeconds() - start);
         now = next;
     }
     benchmark::DoNotOptimize(out[0][0]);
-    BlockFigures f;
     // The first second holds the start-up of the engine; it is part of the figures too.
     f.worst = *std::max_element(costs.begin(), costs.end());
     std::nth_element(costs.begin(), costs.begin() + static_cast<long>(costs.size() / 2), costs.end());
@@ -130,6 +124,10 @@ void BM_WorstBlock(benchmark::State& state) {
     for (auto _ : state) {
         for (bool preserve : {false, true}) {
             const BlockFigures f = runScenario(rate, block, scenario, x, preserve);
+            if (f.worst < 0.0) {
+                state.SkipWithError("the plug-in module cannot be opened");
+                return;
+            }
             worst.worst = std::max(worst.worst, f.worst);
             worst.median = std::max(worst.median, f.median);
             if (scenario == kProgramChanges) break;  // the programs choose the path
@@ -163,11 +161,11 @@ void BM_SwitchAfterLongRun(benchmark::State& state) {
     const int n = static_cast<int>(x[0].size());
     double cost = 0.0;
     for (auto _ : state) {
-        MXQuarvelAlgo algo(kChannels, rate, kChannels, block);
-        algo.setPitch(7.0f);
-        algo.setFineTune(0.0f);
-        algo.setPreserveFormant(1.0f);
-        algo.resume();
+        HostedPlugin plugin(static_cast<float>(rate), block, kChannels, 7.0f, 0.0f, true);
+        if (!plugin.isOpen()) {
+            state.SkipWithError("the plug-in module cannot be opened");
+            return;
+        }
         std::vector<std::vector<float>> out(kChannels, std::vector<float>(static_cast<std::size_t>(block)));
         std::vector<float*> in(kChannels), o(kChannels);
         for (int c = 0; c < kChannels; ++c) o[static_cast<std::size_t>(c)] = out[static_cast<std::size_t>(c)].data();
@@ -176,8 +174,8 @@ void BM_SwitchAfterLongRun(benchmark::State& state) {
             const int p = static_cast<int>((b * block) % (n - block));
             for (int c = 0; c < kChannels; ++c) in[static_cast<std::size_t>(c)] = const_cast<float*>(x[static_cast<std::size_t>(c)].data()) + p;
             const double start = threadSeconds();
-            if (b == blocks) algo.setPreserveFormant(0.0f);
-            algo.process(in.data(), o.data(), block, 0);
+            if (b == blocks) plugin.setPreserveFormants(false);
+            plugin.process(in.data(), o.data(), block);
             if (b == blocks) cost = threadSeconds() - start;
         }
         benchmark::DoNotOptimize(out[0][0]);

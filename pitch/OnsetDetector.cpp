@@ -1,5 +1,7 @@
 #include "pitch/OnsetDetector.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "pitch/PitchDetector.h"
@@ -137,34 +139,62 @@ inline double scaledLevel(float magnitude) {
     return (d > -1e30 && d < 1e30) ? d : 0.0;
 }
 
+// One bin at level d: a bin that does not rise above its held value lets it decay; a rise
+// counts, weighted by how far it clears 1.5625 x the held value (a ramp 9.375 wide around
+// 0). Adds the bin's term to sum.
+inline void addBin(double d, float* held, double* sum, int* rising) {
+    const float p = *held;
+    if (static_cast<double>(p) >= d) {
+        *held = 0.95f * p;
+        return;
+    }
+    const double e = d - 1.5625 * static_cast<double>(p);
+    double weight;
+    if (e > 4.6875)
+        weight = 1.0;
+    else if (e < -4.6875)
+        weight = 0.0;
+    else
+        weight = (e + 4.6875) / 9.375;
+    *held = static_cast<float>(d);
+    ++*rising;
+    *sum += (d - static_cast<double>(p)) * weight;
+}
+
+// Two floats into the low lanes (the integer vector type may alias any data).
+inline __m128 loadPair(const float* p) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+
 }  // namespace
 
 float OnsetDetector::channelFlux(int channel, float* mag) {
     float* held = m_previous.getRows()[channel];
     const int half = m_nFrameLength / 2;
+    const int last = half - 3;
     double sum = 0.0;
     int rising = 0;
-    for (int k = 5; k <= half - 3; ++k) {
-        const double d = scaledLevel(mag[k]);
-        const float p = held[k];
-        if (static_cast<double>(p) >= d) {
-            held[k] = 0.95f * p;
+    int k = 5;
+    // Two bins at a time: most bins of a frame hold, and a pair that holds whole only
+    // decays its held values; a pair with a rise goes bin by bin, in order, so the sum
+    // takes its terms as a single running sum would.
+    const __m128d scale = _mm_set1_pd(64.0);
+    const __m128d limit = _mm_set1_pd(2147483648.0);
+    for (; k + 1 <= last; k += 2) {
+        const __m128d x = _mm_mul_pd(_mm_cvtps_pd(loadPair(mag + k)), scale);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, _mm_setzero_pd()), _mm_cmplt_pd(x, limit))) != 3) {
+            addBin(scaledLevel(mag[k]), held + k, &sum, &rising);
+            addBin(scaledLevel(mag[k + 1]), held + k + 1, &sum, &rising);
             continue;
         }
-        // The rise counts, weighted by how far it clears 1.5625 x the held value (a ramp
-        // 9.375 wide around 0).
-        const double e = d - 1.5625 * static_cast<double>(p);
-        double weight;
-        if (e > 4.6875)
-            weight = 1.0;
-        else if (e < -4.6875)
-            weight = 0.0;
-        else
-            weight = (e + 4.6875) / 9.375;
-        held[k] = static_cast<float>(d);
-        ++rising;
-        sum += (d - static_cast<double>(p)) * weight;
+        const __m128d d = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+        const __m128 p = loadPair(held + k);
+        if (_mm_movemask_pd(_mm_cmpge_pd(_mm_cvtps_pd(p), d)) == 3) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(held + k), _mm_castps_si128(_mm_mul_ps(_mm_set1_ps(0.95f), p)));
+            continue;
+        }
+        addBin(_mm_cvtsd_f64(d), held + k, &sum, &rising);
+        addBin(_mm_cvtsd_f64(_mm_unpackhi_pd(d, d)), held + k + 1, &sum, &rising);
     }
+    for (; k <= last; ++k) addBin(scaledLevel(mag[k]), held + k, &sum, &rising);
     const float flux = static_cast<float>(sum * 32.0 / 128.0);
     if (rising < (half - 7) / 3 && flux > 20.0f) return 0.0f;
     return flux;

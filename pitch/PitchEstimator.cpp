@@ -1,5 +1,7 @@
 #include "pitch/PitchEstimator.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -20,12 +22,55 @@ inline int binEdge(float x, int limit) {
     return static_cast<int>(x);
 }
 
-// Index of the first largest value over [from, from + count); an empty range gives from.
-inline int firstMaximum(const float* r, int from, int count) {
-    int best = from;
-    for (int i = from + 1; i < from + count; ++i)
-        if (r[i] > r[best]) best = i;
+// The largest of x[0 .. n) and start, as a running "larger than" would find it: a value
+// that is not a number never wins. max(v, m) answers m unless v is larger.
+inline float largestFrom(float start, const float* x, int n) {
+    __m128 m = _mm_set1_ps(start);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) m = _mm_max_ps(_mm_loadu_ps(x + i), m);
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, m);
+    float best = start;
+    for (float v : lanes)
+        if (v > best) best = v;
+    for (; i < n; ++i)
+        if (x[i] > best) best = x[i];
     return best;
+}
+
+// The smallest of x[0 .. n) and start, as a running "smaller than" would find it.
+inline float smallestFrom(float start, const float* x, int n) {
+    __m128 m = _mm_set1_ps(start);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) m = _mm_min_ps(_mm_loadu_ps(x + i), m);
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, m);
+    float best = start;
+    for (float v : lanes)
+        if (v < best) best = v;
+    for (; i < n; ++i)
+        if (x[i] < best) best = x[i];
+    return best;
+}
+
+// Index of the first smallest value over [0, count), found as firstMaximum finds its own.
+inline int firstMinimum(const float* r, int count) {
+    if (count <= 1 || std::isnan(r[0])) return 0;
+    const float best = smallestFrom(r[0], r + 1, count - 1);
+    for (int i = 0; i < count; ++i)
+        if (r[i] == best) return i;
+    return 0;
+}
+
+// Index of the first largest value over [from, from + count); an empty range gives from.
+// The largest value first, then where it first occurs: the same index a scan that moves
+// on only for a strictly larger value finds (equal zeros of either sign included).
+inline int firstMaximum(const float* r, int from, int count) {
+    if (count <= 1 || std::isnan(r[from])) return from;
+    const float best = largestFrom(r[from], r + from + 1, count - 1);
+    for (int i = from; i < from + count; ++i)
+        if (r[i] == best) return i;
+    return from;
 }
 
 }  // namespace
@@ -65,9 +110,7 @@ void PitchEstimator::windowFrame(const float* frame) {
 }
 
 void PitchEstimator::centreClip() {
-    float peak = 0.0f;  // signed maximum, never below 0
-    for (int i = 0; i < m_nFrameLength; ++i)
-        if (m_pWork[i] > peak) peak = m_pWork[i];
+    const float peak = largestFrom(0.0f, m_pWork, m_nFrameLength);  // signed maximum, never below 0
     const float level = m_fClipFraction * peak;
     for (int i = 0; i < m_nFrameLength; ++i)
         if (std::fabs(m_pWork[i]) < level) m_pWork[i] = 0.0f;
@@ -141,9 +184,7 @@ PitchEstimator::Candidates PitchEstimator::findCandidates(int centre, int minLag
     if (end - lo < width) width = end - lo;
     out.local = firstMaximum(r, lo, width);
 
-    int minimum = 0;
-    for (int i = 1; i < end; ++i)
-        if (r[i] < r[minimum]) minimum = i;
+    int minimum = firstMinimum(r, end);
     if (minimum > m_nFrameLength / 4) minimum = 0;
 
     int from = minimum > minLag ? minimum : minLag;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pitch/ScrubberFilter.h"
 #include "processing/ChannelOps.h"
 #include "processing/ScratchArena.h"
 
@@ -16,6 +17,7 @@ const int kKeep = 65;  // 32 frames before the read position and 33 from it on
 const int kPhases = 256;
 const int kMaxHalfWidth = 32;
 const int kLanes = 4;
+const int kBatch = 32;  // output frames whose positions are worked out before they are filtered
 
 // Frames of the history hold every channel side by side, padded to whole vectors: one
 // vector operation filters four channels at once, each lane exactly as a channel of its
@@ -23,6 +25,16 @@ const int kLanes = 4;
 int strideFor(int channels) { return channels <= 1 ? 1 : (channels + kLanes - 1) / kLanes * kLanes; }
 
 }  // namespace
+
+bool scrubberHasAvx() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // Checks the operating system's support of the AVX registers as well.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+#else
+    return false;
+#endif
+}
 
 Scrubber::Scrubber(int channels, float quality, void* externalMemory, int externalBytes)
     : m_dRatio(1.0),
@@ -36,6 +48,7 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
       m_nBlock(1024),
       m_nFill(kKeep),
       m_nStride(strideFor(channels)),
+      m_bEightLanes(strideFor(channels) == 8 && scrubberHasAvx()),
       m_pFrames(nullptr),
       m_pTable(nullptr),
       m_pPhaseTable(nullptr),
@@ -131,38 +144,61 @@ void Scrubber::setRatio(int nIn, int nOut) {
     m_dRatio = rd;
 }
 
-void Scrubber::filterFrame(const float* coefficients, const float* frames, float** dst, int o) const {
+void Scrubber::filterFrames(const int* phases, const int* starts, int count, float** dst, int o) const {
+    // Frames are filtered a few at a time so that their sums, each taken tap by tap in
+    // order, run side by side instead of waiting on one another.
     const int taps = 2 * m_nHalfWidth + 1;
+    const float* table = m_pPhaseTable;
     if (m_nStride == 1) {
-        float y = 0.0f;
-        for (int m = 0; m < taps; ++m) y += coefficients[m] * frames[m];
-        dst[0][o] = y;
-        return;
-    }
-    alignas(16) float lanes[2 * kLanes];
-    if (m_nStride == 2 * kLanes) {
-        // Five to eight channels: both vectors take each coefficient once.
-        __m128 y0 = _mm_setzero_ps();
-        __m128 y1 = _mm_setzero_ps();
-        for (int m = 0; m < taps; ++m) {
-            const __m128 c = _mm_set1_ps(coefficients[m]);
-            const float* x = frames + m * m_nStride;
-            y0 = _mm_add_ps(y0, _mm_mul_ps(c, _mm_loadu_ps(x)));
-            y1 = _mm_add_ps(y1, _mm_mul_ps(c, _mm_loadu_ps(x + kLanes)));
+        int k = 0;
+        for (; k + 4 <= count; k += 4) {
+            const float* c0 = table + phases[k] * taps;
+            const float* c1 = table + phases[k + 1] * taps;
+            const float* c2 = table + phases[k + 2] * taps;
+            const float* c3 = table + phases[k + 3] * taps;
+            const float* x0 = m_pFrames + starts[k];
+            const float* x1 = m_pFrames + starts[k + 1];
+            const float* x2 = m_pFrames + starts[k + 2];
+            const float* x3 = m_pFrames + starts[k + 3];
+            float y0 = 0.0f, y1 = 0.0f, y2 = 0.0f, y3 = 0.0f;
+            for (int m = 0; m < taps; ++m) {
+                y0 += c0[m] * x0[m];
+                y1 += c1[m] * x1[m];
+                y2 += c2[m] * x2[m];
+                y3 += c3[m] * x3[m];
+            }
+            dst[0][o + k] = y0;
+            dst[0][o + k + 1] = y1;
+            dst[0][o + k + 2] = y2;
+            dst[0][o + k + 3] = y3;
         }
-        _mm_store_ps(lanes, y0);
-        _mm_store_ps(lanes + kLanes, y1);
-        for (int ch = 0; ch < m_nChannels; ++ch) dst[ch][o] = lanes[ch];
+        for (; k < count; ++k) {
+            const float* c = table + phases[k] * taps;
+            const float* x = m_pFrames + starts[k];
+            float y = 0.0f;
+            for (int m = 0; m < taps; ++m) y += c[m] * x[m];
+            dst[0][o + k] = y;
+        }
         return;
     }
-    for (int group = 0; group < m_nStride; group += kLanes) {
-        __m128 y = _mm_setzero_ps();
-        const float* x = frames + group;
-        for (int m = 0; m < taps; ++m)
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(coefficients[m]), _mm_loadu_ps(x + m * m_nStride)));
-        _mm_store_ps(lanes, y);
-        const int last = m_nChannels - group < kLanes ? m_nChannels - group : kLanes;
-        for (int l = 0; l < last; ++l) dst[group + l][o] = lanes[l];
+    alignas(32) float lanes[kBatch * 2 * kLanes];
+    if (m_bEightLanes) {
+        scrubberFilterEightLanes(table, taps, phases, starts, count, m_pFrames, lanes);
+    } else {
+        for (int k = 0; k < count; ++k) {
+            const float* c = table + phases[k] * taps;
+            const float* frames = m_pFrames + static_cast<std::ptrdiff_t>(starts[k]) * m_nStride;
+            for (int group = 0; group < m_nStride; group += kLanes) {
+                __m128 y = _mm_setzero_ps();
+                const float* x = frames + group;
+                for (int m = 0; m < taps; ++m) y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(c[m]), _mm_loadu_ps(x + m * m_nStride)));
+                _mm_storeu_ps(lanes + k * m_nStride + group, y);
+            }
+        }
+    }
+    for (int ch = 0; ch < m_nChannels; ++ch) {
+        float* row = dst[ch] + o;
+        for (int k = 0; k < count; ++k) row[k] = lanes[k * m_nStride + ch];
     }
 }
 
@@ -185,7 +221,6 @@ int Scrubber::filterUnitSteps(int i0, float** dst, int o, int n) const {
 
 void Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int* rest) {
     const int d = m_nHalfWidth;
-    const int taps = 2 * d + 1;
     int i0 = start + m_nPhase / m_nOut;
     int b = m_nPhase % m_nOut;
     int a = count - m_nPhase / m_nOut;
@@ -203,16 +238,29 @@ void Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         }
     }
     // The output index never passes the count asked for: a call that enters with all its
-    // frames written (its count was 0) writes nothing.
-    while (a >= 33 && m_nOutIndex < m_nOut) {
-        const int phi = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * 256.0f);
-        filterFrame(m_pPhaseTable + phi * taps, m_pFrames + (i0 - d) * m_nStride, dst, dstOffset + m_nOutIndex);
-        m_nOutIndex += 1;
-        if (m_nOutIndex == m_nOut) break;
-        b += m_nIn;
-        i0 += b / m_nOut;
-        a -= b / m_nOut;
-        b = b % m_nOut;
+    // frames written (its count was 0) writes nothing. Where each output frame reads is
+    // worked out for a batch of frames first, then the batch is filtered.
+    bool complete = false;
+    while (!complete && a >= 33 && m_nOutIndex < m_nOut) {
+        int phases[kBatch];
+        int starts[kBatch];
+        const int first = m_nOutIndex;
+        int n = 0;
+        while (n < kBatch && a >= 33 && m_nOutIndex < m_nOut) {
+            phases[n] = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * 256.0f);
+            starts[n] = i0 - d;
+            ++n;
+            m_nOutIndex += 1;
+            if (m_nOutIndex == m_nOut) {
+                complete = true;
+                break;
+            }
+            b += m_nIn;
+            i0 += b / m_nOut;
+            a -= b / m_nOut;
+            b = b % m_nOut;
+        }
+        filterFrames(phases, starts, n, dst, dstOffset + first);
     }
     *rest = a;
     m_nPhase = b;
@@ -255,13 +303,27 @@ void Scrubber::copyReversed(int channels, float** src, int srcOffset, float** ds
 
 void Scrubber::storeFrames(float** src, int srcOffset, int at, int n, bool reversed) {
     float* frames = m_pFrames + static_cast<std::ptrdiff_t>(at) * m_nStride;
+    int i = 0;
+    if (!reversed && m_nStride > 1) {
+        // Four frames of four channels at a time, transposed in registers; channels past
+        // the last of a group fill its lanes with zeros, as the padding always holds.
+        for (; i + kLanes <= n; i += kLanes) {
+            for (int group = 0; group < m_nStride; group += kLanes) {
+                __m128 rows[kLanes];
+                for (int l = 0; l < kLanes; ++l)
+                    rows[l] = group + l < m_nChannels ? _mm_loadu_ps(src[group + l] + srcOffset + i) : _mm_setzero_ps();
+                _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+                for (int l = 0; l < kLanes; ++l) _mm_storeu_ps(frames + (i + l) * m_nStride + group, rows[l]);
+            }
+        }
+    }
     for (int c = 0; c < m_nChannels; ++c) {
         const float* s = src[c] + srcOffset;
         float* f = frames + c;
         if (!reversed) {
-            for (int i = 0; i < n; ++i) f[i * m_nStride] = s[i];
+            for (int k = i; k < n; ++k) f[k * m_nStride] = s[k];
         } else {
-            for (int i = 0; i < n; ++i) f[i * m_nStride] = s[n - 1 - i];
+            for (int k = i; k < n; ++k) f[k * m_nStride] = s[n - 1 - k];
         }
     }
 }

@@ -41,8 +41,9 @@ private:
     // history at frame at.
     void storeFrames(float** src, int srcOffset, int at, int n, bool reversed);
     void interpolate(int start, float** dst, int dstOffset, int count, int* rest);
-    // One output frame of every channel from the history frames starting at frames.
-    void filterFrame(const float* coefficients, const float* frames, float** dst, int o) const;
+    // count consecutive output frames of every channel, from output frame o on: frame k
+    // with the coefficients of sub-phase phases[k] from history frame starts[k] on.
+    void filterFrames(const int* phases, const int* starts, int count, float** dst, int o) const;
     // Up to n output frames at ratio 1 of a single channel, four at a time; returns how many.
     int filterUnitSteps(int i0, float** dst, int o, int n) const;
     void correctFirstBlock(float** dst, int dstOffset);
@@ -61,6 +62,7 @@ private:
     int m_nBlock;
     int m_nFill;
     int m_nStride;      // floats per history frame: the channels, padded to whole vectors
+    bool m_bEightLanes;  // five to eight channels filtered as one AVX vector
     float* m_pFrames;   // 1089 history frames, channels side by side
     float* m_pTable;
     float* m_pPhaseTable;  // the table in reading order: 256 sub-phases x (2 d + 1) taps
