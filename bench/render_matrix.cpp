@@ -124,19 +124,21 @@ std::uint64_t fnv1a(std::uint64_t h, const void* data, std::size_t bytes) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: quarvel_render_matrix [--dump DIR | --compare DIR]\n");
+    std::fprintf(stderr, "usage: quarvel_render_matrix [--dump DIR | --compare DIR] [--case NAME]\n");
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dumpDir, compareDir;
+    std::string dumpDir, compareDir, only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
             dumpDir = argv[++i];
         else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc)
             compareDir = argv[++i];
+        else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc)
+            only = argv[++i];
         else
             return usage();
     }
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
     int rate = 0, channels = 0;
     std::vector<std::vector<float>> x;
     for (const Case& k : cases) {
+        if (!only.empty() && caseName(k) != only) continue;
         if (k.rate != rate || k.channels != channels) {
             x = makeInput(k.rate, k.channels);
             rate = k.rate;
@@ -162,10 +165,15 @@ int main(int argc, char** argv) {
         all = fnv1a(all, &h, sizeof h);
         const std::string name = caseName(k);
         if (!dumpDir.empty()) {
-            std::ofstream f(dumpDir + "/" + name + ".f32", std::ios::binary);
+            const std::string path = dumpDir + "/" + name + ".f32";
+            std::ofstream f(path, std::ios::binary);
             for (const auto& row : y)
                 f.write(reinterpret_cast<const char*>(row.data()),
                         static_cast<std::streamsize>(row.size() * sizeof(float)));
+            if (!f) {
+                std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                return 2;
+            }
         }
         if (!compareDir.empty()) {
             std::ifstream f(compareDir + "/" + name + ".f32", std::ios::binary);

@@ -159,7 +159,10 @@ int Quarvel::process(float** out, int offset, int n) {
     // The onset analysis serves only the stretch path, which may be asked for at any
     // moment: it follows the input on either path.
     const bool playingStretch = m_bModeChanged ? !m_bStretchMode : m_bStretchMode;
-    m_stretcher.followInput(playingStretch ? m_stretcher.getReadPos() : m_dAnalysisPos);
+    if (playingStretch)
+        m_stretcher.followOwnInput();
+    else
+        m_stretcher.followInput(m_dAnalysisPos);
     int sum = 0;
     int idle = 0;
     while (sum < n) {

@@ -108,6 +108,14 @@ void TimeStretcher::restartOnsets() { m_pOnset->reset(); }
 
 void TimeStretcher::followInput(double position) { m_pOnset->advance(position); }
 
+void TimeStretcher::followOwnInput() {
+    // The next step asks about the frames up to trunc((read position + template) / hop):
+    // the follower stops two frames short of that, so the step still computes its last
+    // frame (and records it as 0 if its samples are not all in), as it always has.
+    const int hop = m_pOnset->getHop();
+    m_pOnset->advance(m_dReadPos + m_nTemplateLength - hop);
+}
+
 bool TimeStretcher::onsetGate(double position, int count, float* strength, double* peakPos) {
     m_bPassOnsetKnown = false;
     m_pOnset->update(position, count);
@@ -191,6 +199,10 @@ int TimeStretcher::produce(float** out, int* n) {
 
     int got = 0;
     if (m_fFactor != 1.0f && isCornered(total, freeStart)) {
+        // Asked about the onsets of its template like every other step, although no onset
+        // holds it now: the analysis stays in the order the questions take it.
+        m_pOnset->update(m_dReadPos, templ);
+        m_bPassOnsetKnown = false;
         got = jumpStep(out, ideal, freeStart, total);
     } else if (passThrough) {
         got = passThroughStep(out);

@@ -33,10 +33,12 @@ public:
     void setOutputLimit(int frames) { m_nOutputLimit = frames < 1 ? 1 : frames; }
     // Restarts the onset analysis together with the history's clock.
     void restartOnsets();
-    // Keeps the onset analysis up with the input to position while the stretcher is not
-    // asking about it (the other path plays, or every step passes the input through), so
-    // that the first question afterwards does not analyse the whole backlog at once.
+    // Keeps the onset analysis up with the input between the questions of the steps, so
+    // that no step analyses a backlog at once: while the other path plays, up to position
+    // (where this path would start); while this path plays, up to just short of the
+    // frames its next step asks about.
     void followInput(double position);
+    void followOwnInput();
 
     int segmentLength(float quality) const;
     bool onsetGate(double position, int count, float* strength, double* peakPos);
