@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pitch/OnsetDetector.h"
 #include "pitch/PitchDetector.h"
 #include "processing/ChannelOps.h"
 
@@ -59,6 +60,7 @@ Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
       m_stretchResampler(detector->m_nChannels, 0.0f, nullptr, 0),
       m_nReadIndex(0),
       m_nReady(0),
+      m_nResampled(0),
       m_stretcher(detector, usableRate(sampleRate), 1.0f, 0.0f),
       m_bFirstCall(true),
       m_bStretchMode(false),
@@ -113,6 +115,7 @@ void Quarvel::reset() {
     m_stretchResampler.reset();
     m_pDetector->reset();
     m_nReady = m_nPrefill;
+    m_nResampled = m_nReady;
     m_nReadIndex = 0;
     m_nPeriod = 256;
     m_nSpacing = 256;
@@ -158,17 +161,22 @@ void Quarvel::updateRatio(float totalCents, float formantCents) {
 int Quarvel::process(float** out, int offset, int n) {
     // The onset analysis serves only the stretch path, which may be asked for at any
     // moment: it follows the input on either path.
+    // Twice the frames the call's input brings in, and two more: enough to keep up, little
+    // enough for any block.
+    const int hop = m_stretcher.getOnsetDetector()->getHop();
+    const int budget = 2 * (n > 0 ? n : 0) / hop + 2;
     const bool playingStretch = m_bModeChanged ? !m_bStretchMode : m_bStretchMode;
     if (playingStretch)
-        m_stretcher.followOwnInput();
+        m_stretcher.followOwnInput(budget);
     else
-        m_stretcher.followInput(m_dAnalysisPos);
+        m_stretcher.followInput(m_dAnalysisPos, budget);
     int sum = 0;
     int idle = 0;
     while (sum < n) {
         if (m_nReadIndex < m_nReady) {
             int k = m_nReady - m_nReadIndex;
             if (n - sum < k) k = n - sum;
+            k = resampleUpTo(m_nReadIndex + k) - m_nReadIndex;
             copyChannels(m_nChannels, m_output.getRows(), m_nReadIndex, out, offset + sum, k);
             m_nReadIndex += k;
             sum += k;
@@ -176,6 +184,9 @@ int Quarvel::process(float** out, int offset, int n) {
         if (m_nReadIndex < m_nReady) continue;
         refill();
         m_nReadIndex = 0;
+        // A stretch refill hands its segment to the resampler, whose frames are then made
+        // as they are asked for; every other refill leaves its frames ready.
+        m_nResampled = m_stretchResampler.isPending() ? 0 : m_nReady;
         if (m_nReady > 0) {
             idle = 0;
         } else if (++idle >= kIdleRefills && sum < n) {
@@ -190,7 +201,20 @@ int Quarvel::process(float** out, int offset, int n) {
     return 0;
 }
 
+int Quarvel::resampleUpTo(int frames) {
+    if (m_nResampled < frames && m_stretchResampler.isPending()) {
+        m_nResampled += m_stretchResampler.pullOutput(m_output.getRows(), m_nResampled, frames - m_nResampled);
+        // The resampler writes the frames it was asked for; should it end short, the
+        // refill ends with what it made.
+        if (!m_stretchResampler.isPending() && m_nResampled < m_nReady) m_nReady = m_nResampled;
+    }
+    return m_nResampled < frames ? m_nResampled : frames;
+}
+
 void Quarvel::refill() {
+    // Whatever of the last segment was not asked for goes through the resampler all the
+    // same, so that its history goes on with the next one.
+    resampleUpTo(m_nReady);
     const float f = ratio(m_fFormantCents);
     if (!m_bFirstCall && m_bModeChanged) {
         m_bModeChanged = false;
@@ -225,7 +249,11 @@ void Quarvel::normalStretchRefill(float f) {
     if (got > 0) {
         count = static_cast<int>(static_cast<float>(got) / f);
         if (count > room()) count = room();
-        m_stretchResampler.process(m_stage.getRows(), 0, m_output.getRows(), 0, got, &count);
+        // The segment's frames are resampled as the host's blocks take them (a segment is
+        // up to two templates long, too much for one short block at high rates); the first
+        // refill after a reset, whose frames move by the first-refill delay, goes whole.
+        if (m_bDelayFirstBlock || !m_stretchResampler.beginProcess(m_stage.getRows(), 0, got, count))
+            m_stretchResampler.process(m_stage.getRows(), 0, m_output.getRows(), 0, got, &count);
     }
     m_nReady = count;
     m_dSynthPos += count;

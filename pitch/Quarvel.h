@@ -66,6 +66,9 @@ private:
     // the path yields nothing; returns the frames written.
     int renderStretchFrames(int wanted, int at, float f);
     int periodFrom(float lag) const;
+    // Makes frames of m_output valid up to frames (pulling a pending segment from the
+    // stretch resampler); returns how far they are valid.
+    int resampleUpTo(int frames);
     int room() const;
 
     int m_nSampleRate;
@@ -90,6 +93,7 @@ private:
     Scrubber m_stretchResampler;
     int m_nReadIndex;
     int m_nReady;
+    int m_nResampled;  // frames of m_output valid so far (below m_nReady while a segment is resampled)
     ChannelBuffers m_output;
     TimeStretcher m_stretcher;
     ChannelBuffers m_crossfade;

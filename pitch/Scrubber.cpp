@@ -53,7 +53,11 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
       m_pTable(nullptr),
       m_pPhaseTable(nullptr),
       m_pArena(nullptr),
-      m_bFirstBlock(true) {
+      m_bFirstBlock(true),
+      m_ppPendingSource(nullptr),
+      m_nPendingIn(0),
+      m_nOpenBlock(-1),
+      m_bPending(false) {
     // NaN fails both tests and would give an undefined width: treat it as 0.
     if (!(m_fQuality >= 0.0f)) m_fQuality = 0.0f;
     if (m_fQuality > 1.0f) m_fQuality = 1.0f;
@@ -62,6 +66,7 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
     m_pFrames = m_pArena->allocateFloats(kHistoryFrames * m_nStride);
     m_pTable = m_pArena->allocateFloats(kTableSize);
     m_pPhaseTable = m_pArena->allocateFloats(kPhases * (2 * kMaxHalfWidth + 1));
+    m_ppPendingSource = static_cast<float**>(m_pArena->allocateArray(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1));
     m_dRatio = 1.0;
     const int k = static_cast<int>(m_fQuality * -30.0f);
     const int d = 2 - k / 2;
@@ -78,10 +83,12 @@ Scrubber::~Scrubber() { delete m_pArena; }
 int Scrubber::arenaSize(int channels) {
     return ScratchArena::sizeForFloats(kHistoryFrames * strideFor(channels)) +
            ScratchArena::sizeForFloats(kTableSize) +
-           ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1)) + 200;
+           ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1)) +
+           ScratchArena::sizeFor(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1) + 200;
 }
 
 void Scrubber::reset() {
+    m_bPending = false;
     std::memset(m_pFrames, 0, sizeof(float) * static_cast<std::size_t>(kHistoryFrames) * static_cast<std::size_t>(m_nStride));
     m_nFill = kKeep;
     m_nPhase = 0;
@@ -219,17 +226,19 @@ int Scrubber::filterUnitSteps(int i0, float** dst, int o, int n) const {
     return k;
 }
 
-void Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int* rest) {
+bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int* rest, int stopAt) {
     const int d = m_nHalfWidth;
     int i0 = start + m_nPhase / m_nOut;
     int b = m_nPhase % m_nOut;
     int a = count - m_nPhase / m_nOut;
+    if (stopAt > m_nOut) stopAt = m_nOut;
     if (m_nIn == m_nOut && b == 0 && m_nStride == 1 && a >= 33) {
         // Each output frame reads the next input frame at sub-phase 0; the output frames
         // that do not end the call (those after which the loop below advances) go four at
         // a time.
         int n = a - 32;
         if (n > m_nOut - m_nOutIndex - 1) n = m_nOut - m_nOutIndex - 1;
+        if (n > stopAt - m_nOutIndex) n = stopAt - m_nOutIndex;
         if (n > 0) {
             const int done = filterUnitSteps(i0, dst, dstOffset + m_nOutIndex, n);
             m_nOutIndex += done;
@@ -241,12 +250,12 @@ void Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     // frames written (its count was 0) writes nothing. Where each output frame reads is
     // worked out for a batch of frames first, then the batch is filtered.
     bool complete = false;
-    while (!complete && a >= 33 && m_nOutIndex < m_nOut) {
+    while (!complete && a >= 33 && m_nOutIndex < stopAt) {
         int phases[kBatch];
         int starts[kBatch];
         const int first = m_nOutIndex;
         int n = 0;
-        while (n < kBatch && a >= 33 && m_nOutIndex < m_nOut) {
+        while (n < kBatch && a >= 33 && m_nOutIndex < stopAt) {
             phases[n] = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * 256.0f);
             starts[n] = i0 - d;
             ++n;
@@ -262,8 +271,15 @@ void Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         }
         filterFrames(phases, starts, n, dst, dstOffset + first);
     }
+    if (!complete && a >= 33 && m_nOutIndex < m_nOut) {
+        // Paused at stopAt inside the block: the whole read position goes into the phase,
+        // where the next call of this block takes it up.
+        m_nPhase = (i0 - start) * m_nOut + b;
+        return false;
+    }
     *rest = a;
     m_nPhase = b;
+    return true;
 }
 
 void Scrubber::correctFirstBlock(float** dst, int dstOffset) {
@@ -328,12 +344,64 @@ void Scrubber::storeFrames(float** src, int srcOffset, int at, int n, bool rever
     }
 }
 
+void Scrubber::closeBlock(int count, int rest) {
+    if (rest < 0) {
+        // The read position lies beyond this block (a ratio above 33): keep the whole frames
+        // still to skip in the phase.
+        m_nPhase += -rest * m_nOut;
+        rest = 0;
+    }
+    if (rest > count) rest = count;
+    m_nFill = rest + kMargin;
+    std::memmove(m_pFrames, m_pFrames + static_cast<std::ptrdiff_t>(count - rest) * m_nStride,
+                 sizeof(float) * static_cast<std::size_t>(rest + kMargin) * static_cast<std::size_t>(m_nStride));
+}
+
+bool Scrubber::beginProcess(float** src, int srcOffset, int nIn, int nOut) {
+    if (nIn <= 0 || nOut <= 0 || m_bFirstBlock) return false;
+    setRatio(nIn, nOut);
+    for (int c = 0; c < m_nChannels; ++c) m_ppPendingSource[c] = src[c] + srcOffset;
+    m_nPendingIn = nIn;
+    m_nOpenBlock = -1;
+    m_bPending = true;
+    return true;
+}
+
+int Scrubber::pullOutput(float** dst, int dstOffset, int frames) {
+    if (!m_bPending) return 0;
+    const int base = m_nOutIndex;
+    const int stopAt = frames < m_nOut - base ? base + frames : m_nOut;
+    while (m_bPending) {
+        if (m_nOpenBlock < 0) {
+            if (m_nPendingIn == 0) {
+                m_nFill = kKeep;
+                m_bPending = false;
+                break;
+            }
+            const int h = (m_nBlock - m_nFill < m_nPendingIn) ? m_nBlock - m_nFill : m_nPendingIn;
+            storeFrames(m_ppPendingSource, 0, m_nFill, h, false);
+            for (int c = 0; c < m_nChannels; ++c) m_ppPendingSource[c] += h;
+            m_nPendingIn -= h;
+            m_nOpenBlock = h + m_nFill - kMargin;
+        }
+        int rest = 33;
+        if (!interpolate(kMargin, dst, dstOffset - base, m_nOpenBlock, &rest, stopAt)) break;
+        closeBlock(m_nOpenBlock, rest);
+        m_nOpenBlock = -1;
+        // Once every output frame is written the rest of the input only goes through the
+        // history, at once; before that, the call stops where the caller's frames end.
+        if (m_nOutIndex >= stopAt && m_nOutIndex < m_nOut) break;
+    }
+    return m_nOutIndex - base;
+}
+
 void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, int nIn,
                        int* nOut) {
     if (nIn == 0) {
         if (*nOut > 0) clearChannels(m_nChannels, dst, dstOffset, *nOut);
         return;
     }
+    m_bPending = false;
     const bool backwards = (*nOut < 0 || nIn < 0);
     if (*nOut < 0) *nOut = -*nOut;
     if (nIn < 0) nIn = -nIn;
@@ -354,19 +422,8 @@ void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, i
         nIn -= h;
         const int count = h + m_nFill - kMargin;
         int rest = 33;
-        if (!silent) {
-            interpolate(kMargin, dst, dstOffset, count, &rest);
-            if (rest < 0) {
-                // The read position lies beyond this block (a ratio above 33): keep the
-                // whole frames still to skip in the phase.
-                m_nPhase += -rest * m_nOut;
-                rest = 0;
-            }
-        }
-        if (rest > count) rest = count;
-        m_nFill = rest + kMargin;
-        std::memmove(m_pFrames, m_pFrames + static_cast<std::ptrdiff_t>(count - rest) * m_nStride,
-                     sizeof(float) * static_cast<std::size_t>(rest + kMargin) * static_cast<std::size_t>(m_nStride));
+        if (!silent) interpolate(kMargin, dst, dstOffset, count, &rest, m_nOut);
+        closeBlock(count, rest);
     }
     // The first call after a reset is corrected once it is complete: the interpolation
     // runs to the count asked for, so that it ends, as every call does, with exactly the

@@ -27,6 +27,17 @@ public:
     // *nOut is the number of frames wanted, on return the number written.
     void process(float** src, int srcOffset, float** dst, int dstOffset, int nIn, int* nOut);
 
+    // The same call with its output taken in parts, so that a long one need not be paid
+    // for inside one host block: beginProcess takes the input (which must stay where it is
+    // until the last frame is taken) and the nOut frames wanted; pullOutput then writes up
+    // to frames of them to dst from dstOffset and returns how many. The frames are those
+    // process would write, bit for bit. The first call after a reset, whose output is
+    // corrected once complete, cannot be taken in parts: beginProcess refuses it (false),
+    // as it refuses empty counts; process serves those.
+    bool beginProcess(float** src, int srcOffset, int nIn, int nOut);
+    int pullOutput(float** dst, int dstOffset, int frames);
+    bool isPending() const { return m_bPending; }
+
     int getHalfWidth() const { return m_nHalfWidth; }
     double getRatio() const { return m_dRatio; }
     const float* getTable() const { return m_pTable; }
@@ -40,7 +51,11 @@ private:
     // Appends n frames of src (or the n frames ending at srcOffset + n, last first) to the
     // history at frame at.
     void storeFrames(float** src, int srcOffset, int at, int n, bool reversed);
-    void interpolate(int start, float** dst, int dstOffset, int count, int* rest);
+    // Filters the history block of count frames from start until its input is used up or
+    // the output index reaches stopAt; false when it stopped there with the block unused.
+    bool interpolate(int start, float** dst, int dstOffset, int count, int* rest, int stopAt);
+    // Keeps the frames of the block that the next one needs.
+    void closeBlock(int count, int rest);
     // count consecutive output frames of every channel, from output frame o on: frame k
     // with the coefficients of sub-phase phases[k] from history frame starts[k] on.
     void filterFrames(const int* phases, const int* starts, int count, float** dst, int o) const;
@@ -68,4 +83,10 @@ private:
     float* m_pPhaseTable;  // the table in reading order: 256 sub-phases x (2 d + 1) taps
     ScratchArena* m_pArena;
     bool m_bFirstBlock;
+    // A call whose output is being taken in parts: where its input goes on, how much is
+    // left, the block in the history not filtered to its end (-1 for none).
+    float** m_ppPendingSource;
+    int m_nPendingIn;
+    int m_nOpenBlock;
+    bool m_bPending;
 };

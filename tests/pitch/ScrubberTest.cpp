@@ -138,6 +138,50 @@ TEST(ScrubberTest, TheStreamGoesOnSeamlesslyAfterTheFirstCall) {
     }
 }
 
+// A call taken in parts writes the frames one call writes, whatever the parts; the first
+// call after a reset is refused (its output is corrected once complete) and goes whole.
+TEST(ScrubberTest, OutputTakenInPartsIsTheWholeCallsOutput) {
+    const int total = 20000;
+    Rows in(2, total);
+    for (int c = 0; c < 2; ++c) {
+        const auto x = ramp(total, c);
+        std::copy(x.begin(), x.end(), in.data[static_cast<std::size_t>(c)].begin());
+    }
+    for (double ratio : {1.0, 0.5, 0.89, 1.5, 3.0}) {
+        for (int part : {1, 7, 64, 1000}) {
+            Scrubber whole(2, 0.0f, nullptr, 0), parts(2, 0.0f, nullptr, 0);
+            Rows a(2, 3 * total), b(2, 3 * total);
+            int done = 0, written = 0;
+            for (int size : {1200, 700, 2500, 64, 3000}) {
+                std::vector<float*> src(in.ptrs), da(a.ptrs), db(b.ptrs);
+                for (auto& p : src) p += done;
+                for (auto& p : da) p += written;
+                for (auto& p : db) p += written;
+                int m = static_cast<int>(size / ratio);
+                whole.process(src.data(), 0, da.data(), 0, size, &m);
+                int got = 0;
+                if (parts.beginProcess(src.data(), 0, size, static_cast<int>(size / ratio))) {
+                    EXPECT_TRUE(parts.isPending());
+                    for (int n; (n = parts.pullOutput(db.data(), got, part)) > 0;) got += n;
+                    EXPECT_FALSE(parts.isPending());
+                } else {
+                    EXPECT_EQ(done, 0) << "only the first call after a reset goes whole";
+                    got = static_cast<int>(size / ratio);
+                    parts.process(src.data(), 0, db.data(), 0, size, &got);
+                }
+                ASSERT_EQ(got, m) << ratio << " " << part;
+                done += size;
+                written += m;
+            }
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < written; ++i)
+                    ASSERT_EQ(a.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)],
+                              b.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)])
+                        << "ratio " << ratio << ", parts of " << part << ", channel " << c << ", frame " << i;
+        }
+    }
+}
+
 TEST(ScrubberTest, NegativeCountsPlayTheBlockBackwards) {
     const int n = 800;
     Rows in(1, n), reversed(1, n), a(1, n + 64), b(1, n + 64);
