@@ -61,6 +61,7 @@ Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
       m_nReadIndex(0),
       m_nReady(0),
       m_nResampled(0),
+      m_nResampledLead(0),
       m_stretcher(detector, usableRate(sampleRate), 1.0f, 0.0f),
       m_bFirstCall(true),
       m_bStretchMode(false),
@@ -186,7 +187,8 @@ int Quarvel::process(float** out, int offset, int n) {
         m_nReadIndex = 0;
         // A stretch refill hands its segment to the resampler, whose frames are then made
         // as they are asked for; every other refill leaves its frames ready.
-        m_nResampled = m_stretchResampler.isPending() ? 0 : m_nReady;
+        m_nResampled = m_stretchResampler.isPending() ? m_nResampledLead : m_nReady;
+        m_nResampledLead = 0;
         if (m_nReady > 0) {
             idle = 0;
         } else if (++idle >= kIdleRefills && sum < n) {
@@ -250,10 +252,19 @@ void Quarvel::normalStretchRefill(float f) {
         count = static_cast<int>(static_cast<float>(got) / f);
         if (count > room()) count = room();
         // The segment's frames are resampled as the host's blocks take them (a segment is
-        // up to two templates long, too much for one short block at high rates); the first
-        // refill after a reset, whose frames move by the first-refill delay, goes whole.
-        if (m_bDelayFirstBlock || !m_stretchResampler.beginProcess(m_stage.getRows(), 0, got, count))
-            m_stretchResampler.process(m_stage.getRows(), 0, m_output.getRows(), 0, got, &count);
+        // up to two templates long, too much for one short block at high rates), behind
+        // the first refill's delay where it is still due.
+        const int lead = m_bDelayFirstBlock ? kFirstRefillDelay : 0;
+        if (m_stretchResampler.beginProcess(m_stage.getRows(), 0, got, &count)) {
+            clearChannels(m_nChannels, m_output.getRows(), 0, lead);
+            m_bDelayFirstBlock = false;
+            m_nReady = lead + count;
+            m_nResampledLead = lead;
+            m_dSynthPos += count;
+            m_dAnalysisPos = m_dSynthPos;
+            return;
+        }
+        m_stretchResampler.process(m_stage.getRows(), 0, m_output.getRows(), 0, got, &count);
     }
     m_nReady = count;
     m_dSynthPos += count;

@@ -94,6 +94,7 @@ private:
     int m_nReadIndex;
     int m_nReady;
     int m_nResampled;  // frames of m_output valid so far (below m_nReady while a segment is resampled)
+    int m_nResampledLead;  // silent frames a refill put in front of the segment it resamples
     ChannelBuffers m_output;
     TimeStretcher m_stretcher;
     ChannelBuffers m_crossfade;

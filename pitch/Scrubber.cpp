@@ -57,6 +57,8 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
       m_ppPendingSource(nullptr),
       m_nPendingIn(0),
       m_nOpenBlock(-1),
+      m_nPendingSkip(0),
+      m_nPendingZeros(0),
       m_bPending(false) {
     // NaN fails both tests and would give an undefined width: treat it as 0.
     if (!(m_fQuality >= 0.0f)) m_fQuality = 0.0f;
@@ -286,8 +288,7 @@ void Scrubber::correctFirstBlock(float** dst, int dstOffset) {
     // The 33 silent history frames before the first input give the outputs that lie
     // strictly before it: t = ceil(33 nOut / nIn) - 1 of them. They are replaced by exactly
     // 32 silent frames, so the first input frame comes out at frame 32: the margin.
-    const std::int64_t num = 33 * static_cast<std::int64_t>(m_nOut);
-    const int t = static_cast<int>((num + m_nIn - 1) / m_nIn) - 1;
+    const int t = leadInOutputs(m_nIn, m_nOut);
     if (t == kMargin) return;
     if (m_nOutIndex < t) {
         // A first block too short to reach its first input frame: everything it wrote lies
@@ -357,9 +358,31 @@ void Scrubber::closeBlock(int count, int rest) {
                  sizeof(float) * static_cast<std::size_t>(rest + kMargin) * static_cast<std::size_t>(m_nStride));
 }
 
-bool Scrubber::beginProcess(float** src, int srcOffset, int nIn, int nOut) {
-    if (nIn <= 0 || nOut <= 0 || m_bFirstBlock) return false;
-    setRatio(nIn, nOut);
+int Scrubber::leadInOutputs(int nIn, int nOut) {
+    // The 33 silent history frames before the first input give the outputs that lie
+    // strictly before it: ceil(33 nOut / nIn) - 1 of them.
+    const std::int64_t num = 33 * static_cast<std::int64_t>(nOut);
+    return static_cast<int>((num + nIn - 1) / nIn) - 1;
+}
+
+bool Scrubber::beginProcess(float** src, int srcOffset, int nIn, int* nOut) {
+    if (nIn <= 0 || *nOut <= 0) return false;
+    m_nPendingSkip = 0;
+    m_nPendingZeros = 0;
+    if (m_bFirstBlock) {
+        // The first call after a reset: its lead-in outputs give way to the 32 silent
+        // frames of the margin, as the whole call's correction makes them.
+        const int lead = leadInOutputs(nIn, *nOut);
+        if (lead > *nOut) return false;
+        m_bFirstBlock = false;
+        if (lead != kMargin) {
+            m_nPendingSkip = lead;
+            m_nPendingZeros = kMargin;
+        }
+    }
+    const int wanted = *nOut;
+    *nOut = wanted - m_nPendingSkip + m_nPendingZeros;
+    setRatio(nIn, wanted);
     for (int c = 0; c < m_nChannels; ++c) m_ppPendingSource[c] = src[c] + srcOffset;
     m_nPendingIn = nIn;
     m_nOpenBlock = -1;
@@ -368,6 +391,25 @@ bool Scrubber::beginProcess(float** src, int srcOffset, int nIn, int nOut) {
 }
 
 int Scrubber::pullOutput(float** dst, int dstOffset, int frames) {
+    if (!m_bPending || frames <= 0) return 0;
+    int written = 0;
+    if (m_nPendingZeros > 0) {
+        written = frames < m_nPendingZeros ? frames : m_nPendingZeros;
+        clearChannels(m_nChannels, dst, dstOffset, written);
+        m_nPendingZeros -= written;
+        if (written == frames) return written;
+    }
+    // The lead-in outputs are made where the frames asked for go, and overwritten by them.
+    while (m_nPendingSkip > 0 && m_bPending) {
+        const int room = frames - written;
+        const int skip = takeOutput(dst, dstOffset + written, m_nPendingSkip < room ? m_nPendingSkip : room);
+        m_nPendingSkip -= skip;
+        if (skip == 0) break;
+    }
+    return written + takeOutput(dst, dstOffset + written, frames - written);
+}
+
+int Scrubber::takeOutput(float** dst, int dstOffset, int frames) {
     if (!m_bPending) return 0;
     const int base = m_nOutIndex;
     const int stopAt = frames < m_nOut - base ? base + frames : m_nOut;

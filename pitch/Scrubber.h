@@ -29,12 +29,13 @@ public:
 
     // The same call with its output taken in parts, so that a long one need not be paid
     // for inside one host block: beginProcess takes the input (which must stay where it is
-    // until the last frame is taken) and the nOut frames wanted; pullOutput then writes up
-    // to frames of them to dst from dstOffset and returns how many. The frames are those
-    // process would write, bit for bit. The first call after a reset, whose output is
-    // corrected once complete, cannot be taken in parts: beginProcess refuses it (false),
-    // as it refuses empty counts; process serves those.
-    bool beginProcess(float** src, int srcOffset, int nIn, int nOut);
+    // until the last frame is taken) and on entry the *nOut frames wanted, on return the
+    // frames the call will write (corrected to the margin after a reset, as process
+    // corrects them); pullOutput then writes up to frames of them to dst from dstOffset
+    // and returns how many. The frames are those process would write, bit for bit.
+    // beginProcess refuses (false) empty counts and a first call too short to reach its
+    // first input frame; process serves those.
+    bool beginProcess(float** src, int srcOffset, int nIn, int* nOut);
     int pullOutput(float** dst, int dstOffset, int frames);
     bool isPending() const { return m_bPending; }
 
@@ -56,6 +57,10 @@ private:
     bool interpolate(int start, float** dst, int dstOffset, int count, int* rest, int stopAt);
     // Keeps the frames of the block that the next one needs.
     void closeBlock(int count, int rest);
+    // Up to frames interpolated output frames of the pending call to dst.
+    int takeOutput(float** dst, int dstOffset, int frames);
+    // Outputs of a first call that lie before its first input frame.
+    static int leadInOutputs(int nIn, int nOut);
     // count consecutive output frames of every channel, from output frame o on: frame k
     // with the coefficients of sub-phase phases[k] from history frame starts[k] on.
     void filterFrames(const int* phases, const int* starts, int count, float** dst, int o) const;
@@ -88,5 +93,7 @@ private:
     float** m_ppPendingSource;
     int m_nPendingIn;
     int m_nOpenBlock;
+    int m_nPendingSkip;   // lead-in outputs of a first call still to pass over
+    int m_nPendingZeros;  // margin frames of a first call still to write
     bool m_bPending;
 };

@@ -138,8 +138,8 @@ TEST(ScrubberTest, TheStreamGoesOnSeamlesslyAfterTheFirstCall) {
     }
 }
 
-// A call taken in parts writes the frames one call writes, whatever the parts; the first
-// call after a reset is refused (its output is corrected once complete) and goes whole.
+// A call taken in parts writes the frames one call writes, whatever the parts, the first
+// call after a reset (corrected to the margin) included.
 TEST(ScrubberTest, OutputTakenInPartsIsTheWholeCallsOutput) {
     const int total = 20000;
     Rows in(2, total);
@@ -159,17 +159,14 @@ TEST(ScrubberTest, OutputTakenInPartsIsTheWholeCallsOutput) {
                 for (auto& p : db) p += written;
                 int m = static_cast<int>(size / ratio);
                 whole.process(src.data(), 0, da.data(), 0, size, &m);
+                int promised = static_cast<int>(size / ratio);
+                ASSERT_TRUE(parts.beginProcess(src.data(), 0, size, &promised));
+                EXPECT_TRUE(parts.isPending());
                 int got = 0;
-                if (parts.beginProcess(src.data(), 0, size, static_cast<int>(size / ratio))) {
-                    EXPECT_TRUE(parts.isPending());
-                    for (int n; (n = parts.pullOutput(db.data(), got, part)) > 0;) got += n;
-                    EXPECT_FALSE(parts.isPending());
-                } else {
-                    EXPECT_EQ(done, 0) << "only the first call after a reset goes whole";
-                    got = static_cast<int>(size / ratio);
-                    parts.process(src.data(), 0, db.data(), 0, size, &got);
-                }
+                for (int n; (n = parts.pullOutput(db.data(), got, part)) > 0;) got += n;
+                EXPECT_FALSE(parts.isPending());
                 ASSERT_EQ(got, m) << ratio << " " << part;
+                ASSERT_EQ(promised, m) << ratio << " " << part;
                 done += size;
                 written += m;
             }
