@@ -60,6 +60,7 @@ TEST(ModuleLatency, IsReportedFromTheFirstMomentOnAndStaysPut) {
     dispatch(effClose);
 }
 
+#ifdef QUARVEL_MODULE_STRIPPED
 namespace {
 
 std::string fileBytes(const std::string& path) {
@@ -72,6 +73,7 @@ std::string fileBytes(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
 TEST(ModuleFile, ShipsStrippedWithItsDebugInformationBesideIt) {
 #ifndef QUARVEL_MODULE_STRIPPED
