@@ -1,13 +1,15 @@
 # Conventions shared by every folder of the tree.
 
-function(quarvel_warnings target)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${target} PRIVATE
-      -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-      -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
-      -Wimplicit-fallthrough)
-  endif()
-endfunction()
+# The project's warnings, an interface target that every target of the tree links. The
+# presets (and so CI) turn them into errors; a plain configure leaves them warnings.
+option(QUARVEL_WARNINGS_AS_ERRORS "Treat the project's warnings as errors" OFF)
+add_library(quarvel_warnings INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(quarvel_warnings INTERFACE
+    $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+      -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough>
+    $<$<AND:$<BOOL:${QUARVEL_WARNINGS_AS_ERRORS}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)
+endif()
 
 # A static library made of every .cpp in the calling folder, plus win32/*.cpp or
 # posix/*.cpp by platform. The tree root is on the include path.
@@ -27,7 +29,7 @@ function(quarvel_folder_library name)
   endif()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  quarvel_warnings(${name})
+  target_link_libraries(${name} PRIVATE quarvel_warnings)
 endfunction()
 
 # One GoogleTest executable made of every .cpp in the calling tests folder.
@@ -38,9 +40,8 @@ function(quarvel_test_suite name)
     return()
   endif()
   add_executable(${name} ${_sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} quarvel_test_support GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} quarvel_test_support GTest::gtest_main quarvel_warnings)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  quarvel_warnings(${name})
   # QUARVEL_TEST_FIXTURES: what every test needs set up first (the Windows tests' wine session).
   set(_properties TIMEOUT 600)
   if(QUARVEL_TEST_FIXTURES)
