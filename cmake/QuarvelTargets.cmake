@@ -11,9 +11,22 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     $<$<AND:$<BOOL:${QUARVEL_WARNINGS_AS_ERRORS}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)
 endif()
 
+# A static library of the given sources of the calling folder, with the tree root on the
+# include path: for the folders whose sources make more than one target.
+#   quarvel_library(<name> <source>...)
+function(quarvel_library name)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE _sources)
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE quarvel_warnings)
+endfunction()
+
 # A static library made of every .cpp in the calling folder, plus win32/*.cpp or
-# posix/*.cpp by platform. The tree root is on the include path.
+# posix/*.cpp by platform, less the files named after EXCLUDE (those another target of
+# the folder builds). The tree root is on the include path.
+#   quarvel_folder_library(<name> [EXCLUDE <source>...])
 function(quarvel_folder_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "" "EXCLUDE")
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(WIN32)
     file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp)
@@ -21,6 +34,9 @@ function(quarvel_folder_library name)
     file(GLOB _platform CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/posix/*.cpp)
   endif()
   list(APPEND _sources ${_platform})
+  foreach(_excluded IN LISTS _arg_EXCLUDE)
+    list(REMOVE_ITEM _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_excluded})
+  endforeach()
   if(NOT _sources)
     # A folder whose code is still all in headers.
     set(_placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

@@ -69,3 +69,12 @@ void MXQuarvelEditor::resetToDefaults() {
         endGesture(i);
     }
 }
+
+void createProductEditor(AudioEffect* effect, COpcodesBasis* parameters) {
+    const UIResourceDescriptor descriptor{2001, 2001, 2001, "ui.bin"};
+    // The editor registers itself as the effect's editor; the effect deletes it.
+    auto* editor = new MXQuarvelEditor(effect, parameters, &descriptor);
+    if (effect != nullptr) effect->setEditor(editor);
+    // Reads the description, which fills the table with the parameter definitions.
+    editor->initUserInterface();
+}

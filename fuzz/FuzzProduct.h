@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "editor/MXQuarvelEditor.h"
 #include "platform/vst2/VstOpcodes.h"
 #include "shell/MXQuarvelOpcodes.h"
 #include "shell/MXQuarvelPlugIn.h"
@@ -18,7 +19,7 @@ inline VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstI
 
 class FuzzProduct : public MXQuarvelPlugIn {
 public:
-    FuzzProduct() : MXQuarvelPlugIn(quietHost) {}
+    FuzzProduct() : MXQuarvelPlugIn(quietHost, &createProductEditor) {}
     void createEditor() override {
         if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
         testsupport::installProductRecords(*m_pParameters);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/vst2/AEffEditor.h"
 #include "processing/MXQuarvelAlgo.h"
 #include "tests/shell/ShellTestHost.h"
 #include "tests/support/AllocationCounter.h"
@@ -15,6 +16,13 @@ namespace {
 
 using shelltest::Buffers;
 using shelltest::TestHost;
+
+// An editor factory as the plug-in module supplies one, with an editor that knows nothing of
+// the product; the effect makes its editor only through it.
+void makePlainEditor(AudioEffect* effect, COpcodesBasis* parameters) {
+    EXPECT_NE(parameters, nullptr);
+    effect->setEditor(new AEffEditor(effect));
+}
 
 VstSpeakerArrangement arrangementOf(int channels) {
     VstSpeakerArrangement a{};
@@ -45,8 +53,9 @@ protected:
 TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
     testsupport::MessageBoxCapture capture;
     TestHost host;
-    MXQuarvelPlugIn* plugin = new MXQuarvelPlugIn(TestHost::callback);
+    MXQuarvelPlugIn* plugin = new MXQuarvelPlugIn(TestHost::callback, &makePlainEditor);
     plugin->initInstance();
+    ASSERT_NE(plugin->getEditor(), nullptr);
     host.attach(plugin->getAeffect());
     EXPECT_TRUE(capture.boxes().empty());  // both version checks pass
     const AEffect* record = host.effect;

@@ -73,10 +73,10 @@ using testsupport::installProductRecords;
 using testsupport::makeRecord;
 
 // The product with its parameters installed the way the editor installs them, before the
-// program bank is set up.
+// program bank is set up. It has no editor: the editor's own tests cover the product with it.
 class ProductUnderTest : public MXQuarvelPlugIn {
 public:
-    ProductUnderTest() : MXQuarvelPlugIn(TestHost::callback) {}
+    ProductUnderTest() : MXQuarvelPlugIn(TestHost::callback, nullptr) {}
     void createEditor() override;
     using CPluginBasis::configurationChanged;
     bool algorithmReady() const { return m_bAlgorithmReady.load(); }
