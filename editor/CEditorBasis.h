@@ -182,6 +182,10 @@ protected:
     UIResourceDescriptor m_descriptor;
 
 private:
+    // The builders of the description's control types, one per type name
+    // (CEditorBasisFactory.cpp).
+    struct ControlBuilders;
+
     // The view of a native-button record ("WinButton" and its siblings).
     VSTGUI::CControl* createNativeButton(const VSTGUI::CRect& area, int index, const ControlRecord& record,
                                          int buttonType, const char* toolTip);
