@@ -9,7 +9,7 @@
 #include "platform/vst2/VstOpcodes.h"
 #include "shell/MXQuarvelOpcodes.h"
 #include "shell/MXQuarvelPlugIn.h"
-#include "tests/support/ProductRecords.h"
+#include "tests/shell/ProductRecords.h"
 
 namespace fuzzing {
 
@@ -22,7 +22,7 @@ public:
     FuzzProduct() : MXQuarvelPlugIn(quietHost, &createProductEditor) {}
     void createEditor() override {
         if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
-        testsupport::installProductRecords(*m_pParameters);
+        shelltest::defineProductParameters(*m_pParameters);
         MXQuarvelPlugIn::createEditor();
     }
 };

@@ -13,7 +13,7 @@
 #include "processing/AlgoBasis.h"
 #include "shell/CPluginBasis.h"
 #include "shell/MXQuarvelPlugIn.h"
-#include "tests/support/ProductRecords.h"
+#include "tests/shell/ProductRecords.h"
 
 namespace shelltest {
 
@@ -68,9 +68,6 @@ private:
     std::vector<float*> m_inputPointers;
     std::vector<float*> m_outputPointers;
 };
-
-using testsupport::installProductRecords;
-using testsupport::makeRecord;
 
 // The product with its parameters installed the way the editor installs them, before the
 // program bank is set up. It has no editor: the editor's own tests cover the product with it.
