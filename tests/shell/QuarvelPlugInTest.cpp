@@ -31,7 +31,7 @@ VstSpeakerArrangement arrangementOf(int channels) {
     return a;
 }
 
-class QuarvelTest : public shelltest::ProductTest {
+class QuarvelPlugInTest : public shelltest::ProductTest {
 protected:
     void SetUp() override {
         ProductTest::SetUp();
@@ -79,7 +79,7 @@ TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
     host.dispatch(effClose);
 }
 
-TEST_F(QuarvelTest, WithoutAnArrangementTheAlgorithmServesSixChannels) {
+TEST_F(QuarvelPlugInTest, WithoutAnArrangementTheAlgorithmServesSixChannels) {
     resume();
     ASSERT_NE(algorithm(), nullptr);
     EXPECT_EQ(plugin->getChannels(), 6);
@@ -89,7 +89,7 @@ TEST_F(QuarvelTest, WithoutAnArrangementTheAlgorithmServesSixChannels) {
     EXPECT_FALSE(buffers.outputsUntouched());
 }
 
-TEST_F(QuarvelTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
+TEST_F(QuarvelPlugInTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
     struct Case {
         int requested, built;
     };
@@ -110,7 +110,7 @@ TEST_F(QuarvelTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
     EXPECT_EQ(plugin->requestedChannels(), 6);
 }
 
-TEST_F(QuarvelTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
+TEST_F(QuarvelPlugInTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
     VstSpeakerArrangement stereo = arrangementOf(2);
     arrange(&stereo);
     resume();
@@ -141,7 +141,7 @@ TEST_F(QuarvelTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
     }
 }
 
-TEST_F(QuarvelTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {
+TEST_F(QuarvelPlugInTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {
     host.setParameter(0, 0.66666669f);  // +4 semitones
     host.setParameter(1, 0.3f);         // -20 cents
     host.setParameter(2, 0.0f);         // formants follow
@@ -162,7 +162,7 @@ TEST_F(QuarvelTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {
     EXPECT_EQ(table->m_nChangedCount, 0);
 }
 
-TEST_F(QuarvelTest, OnlyChangedParametersAreHandedOn) {
+TEST_F(QuarvelPlugInTest, OnlyChangedParametersAreHandedOn) {
     resume();
     processBlock();
     algorithm()->setPitch(5.0f);
@@ -174,7 +174,7 @@ TEST_F(QuarvelTest, OnlyChangedParametersAreHandedOn) {
     EXPECT_FALSE(algorithm()->getPreserveFormant());
 }
 
-TEST_F(QuarvelTest, NothingIsHandedOnWhileAProgramLoads) {
+TEST_F(QuarvelPlugInTest, NothingIsHandedOnWhileAProgramLoads) {
     resume();
     processBlock();
     table->m_nProgramLoadDepth = 1;
@@ -187,7 +187,7 @@ TEST_F(QuarvelTest, NothingIsHandedOnWhileAProgramLoads) {
     EXPECT_EQ(algorithm()->getPitchCents(), 1200.0f);
 }
 
-TEST_F(QuarvelTest, AProgramChangeReachesTheAlgorithmAtTheNextBlock) {
+TEST_F(QuarvelPlugInTest, AProgramChangeReachesTheAlgorithmAtTheNextBlock) {
     resume();
     processBlock();
     host.dispatch(effSetProgram, 0, 8);  // "A quint up"
@@ -197,7 +197,7 @@ TEST_F(QuarvelTest, AProgramChangeReachesTheAlgorithmAtTheNextBlock) {
     EXPECT_TRUE(algorithm()->getPreserveFormant());
 }
 
-TEST_F(QuarvelTest, TheSampleRateIsTruncatedAndOddRatesBuildAtTheEnginesBounds) {
+TEST_F(QuarvelPlugInTest, TheSampleRateIsTruncatedAndOddRatesBuildAtTheEnginesBounds) {
     struct Case {
         float rate;
         int engine;
@@ -218,7 +218,7 @@ TEST_F(QuarvelTest, TheSampleRateIsTruncatedAndOddRatesBuildAtTheEnginesBounds) 
     }
 }
 
-TEST_F(QuarvelTest, OddBlockSizesAreProcessedAsTheHostSendsThem) {
+TEST_F(QuarvelPlugInTest, OddBlockSizesAreProcessedAsTheHostSendsThem) {
     for (VstIntPtr size : {VstIntPtr(0), VstIntPtr(-7), VstIntPtr(1) << 40}) {
         host.dispatch(effSetBlockSize, 0, size);
         resume();
@@ -229,7 +229,7 @@ TEST_F(QuarvelTest, OddBlockSizesAreProcessedAsTheHostSendsThem) {
     }
 }
 
-TEST_F(QuarvelTest, AProcessedBlockClearsTheEditorsPolledFlagOutsideAPollingPass) {
+TEST_F(QuarvelPlugInTest, AProcessedBlockClearsTheEditorsPolledFlagOutsideAPollingPass) {
     resume();
     table->m_bEditorPolled = true;
     table->m_nEditorPollDepth = 1;
@@ -240,7 +240,7 @@ TEST_F(QuarvelTest, AProcessedBlockClearsTheEditorsPolledFlagOutsideAPollingPass
     EXPECT_FALSE(table->m_bEditorPolled);
 }
 
-TEST_F(QuarvelTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
+TEST_F(QuarvelPlugInTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
     resume();
     host.setParameter(0, 0.0f);
     processBlock();
@@ -253,7 +253,7 @@ TEST_F(QuarvelTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
     host.dispatch(effMainsChanged, 0, 0);
 }
 
-TEST_F(QuarvelTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionAndLeavesNoAlgorithm) {
+TEST_F(QuarvelPlugInTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionAndLeavesNoAlgorithm) {
     if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
     resume();
     // Memory runs out at each allocation of the rebuild in turn (the scratch arenas'
@@ -290,7 +290,7 @@ TEST_F(QuarvelTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionAndLeav
     EXPECT_FALSE(buffers.outputsUntouched());
 }
 
-TEST_F(QuarvelTest, TheAudioPathAllocatesNothingAndTakesNoLock) {
+TEST_F(QuarvelPlugInTest, TheAudioPathAllocatesNothingAndTakesNoLock) {
     resume();
     processBlock();
     std::size_t allocations = 0;
