@@ -19,11 +19,10 @@
 #endif
 
 using plugintest::Instance;
+using plugintest::kLatency;
 using plugintest::Module;
 
 namespace {
-
-constexpr VstInt32 kLatency = 7288;
 
 // A host that records only whether it was told the latency changed.
 int g_ioChanged = 0;

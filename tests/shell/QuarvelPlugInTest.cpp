@@ -66,7 +66,7 @@ TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
     EXPECT_EQ(record->numParams, 3);
     EXPECT_EQ(record->numPrograms, 10);
     EXPECT_EQ(record->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
-    EXPECT_EQ(record->initialDelay, 7288) << "known from construction";
+    EXPECT_EQ(record->initialDelay, MXQuarvelPlugIn::kLatency) << "known from construction";
     EXPECT_EQ(host.text(effGetEffectName, 0, kVstMaxEffectNameLen), "Quarvel");
     EXPECT_EQ(host.text(effGetVendorString, 0, kVstMaxVendorStrLen), "Marivox International");
     EXPECT_TRUE(plugin->getEffectName(nullptr));
@@ -84,7 +84,8 @@ TEST_F(QuarvelPlugInTest, WithoutAnArrangementTheAlgorithmServesSixChannels) {
     ASSERT_NE(algorithm(), nullptr);
     EXPECT_EQ(plugin->getChannels(), 6);
     EXPECT_EQ(algorithm()->getChannels(), 6);
-    EXPECT_EQ(host.effect->initialDelay, 7288);
+    EXPECT_EQ(host.effect->initialDelay, algorithm()->getLatency());
+    EXPECT_EQ(host.effect->initialDelay, MXQuarvelPlugIn::kLatency) << "the host needs no second look";
     processBlock();
     EXPECT_FALSE(buffers.outputsUntouched());
 }
