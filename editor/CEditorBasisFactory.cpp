@@ -127,6 +127,8 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int index,
     }
     CBitmap* templateBackground = m_bitmapTable.getBitmap(m_nBackgroundId);
     const bool hasParameter = parameter >= 0;
+    const int right = edgeAfter(x, width);
+    const int bottom = edgeAfter(y, height);
     const ControlBuilders::Site site{
         *this,
         record,
@@ -140,8 +142,10 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int index,
         y,
         width,
         height,
-        CRect(x, y, x + width, y + height),
-        CRect(x, y, x + width - 1, y + height - 1),
+        right,
+        bottom,
+        CRect(x, y, right, bottom),
+        CRect(x, y, edgeAfter(right, -1), edgeAfter(bottom, -1)),
         CPoint(x, y),
         background != nullptr && background == templateBackground,
         hasParameter,

@@ -168,13 +168,13 @@ bool CEditorBasis::ControlBuilders::slider(const Site& site, int axis) {
     VSTGUI::CSlider* slider;
     if (axis == kHorizontalAxis) {
         const long travelStart = site.x;
-        const long travelEnd = site.x + site.width - static_cast<long>(widthOf(site.handle));
+        const long travelEnd = edgeAfter(site.right, -static_cast<long long>(widthOf(site.handle)));
         const long style = equalsIgnoreCase(site.record.m_szStyle, kValueStyleRight) ? VSTGUI::kRight : VSTGUI::kLeft;
         slider = new VSTGUI::CHorizontalSlider(site.area, &editor, site.tag, travelStart, travelEnd, site.handle, back,
                                                offset, style);
     } else {
         const long travelStart = site.y;
-        const long travelEnd = site.y + site.height - static_cast<long>(heightOf(site.handle));
+        const long travelEnd = edgeAfter(site.bottom, -static_cast<long long>(heightOf(site.handle)));
         const long style = equalsIgnoreCase(site.record.m_szStyle, kValueStyleTop) ? VSTGUI::kTop : VSTGUI::kBottom;
         slider = new VSTGUI::CVerticalSlider(site.area, &editor, site.tag, travelStart, travelEnd, site.handle, back,
                                              offset, style);

@@ -8,6 +8,15 @@
 #include "platform/vstgui/CPoint.h"
 #include "platform/vstgui/CRect.h"
 
+#include <climits>
+
+// The edge an extent (any sign) away from an edge, stopped at the int range: a record's
+// place and size may be any numbers, and their sum must not wrap.
+inline int edgeAfter(int edge, long long extent) {
+    const long long far = edge + extent;
+    return far > INT_MAX ? INT_MAX : (far < INT_MIN ? INT_MIN : static_cast<int>(far));
+}
+
 // One builder per control type of the description. Each makes the record's view into the
 // slot it is given (or leaves it null) and answers whether the type was handled.
 struct CEditorBasis::ControlBuilders {
@@ -25,6 +34,8 @@ struct CEditorBasis::ControlBuilders {
         int y;
         int width;
         int height;
+        int right;  // x + width, y + height, within the int range
+        int bottom;
         VSTGUI::CRect area;
         // One pixel narrower and lower: where the text fields draw.
         VSTGUI::CRect textArea;
