@@ -1,6 +1,7 @@
 # Script mode: writes a C++ file that registers resources with the platform/os seam.
-# SPEC: entries "TYPE|ID|FILE" separated by '@'; OUT: the file to write.
-string(REPLACE "@" ";" _entries "${SPEC}")
+# RESOURCE_ENTRIES: the resources, each "TYPE|ID|FILE", separated by '@'; OUT: the file to
+# write.
+string(REPLACE "@" ";" _entries "${RESOURCE_ENTRIES}")
 set(_body "// Generated at build time; do not edit.\n#include \"platform/os/Resources.h\"\n\nnamespace {\n")
 set(_table "")
 set(_index 0)

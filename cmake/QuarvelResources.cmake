@@ -15,7 +15,7 @@ function(quarvel_add_resources target)
     message(FATAL_ERROR "quarvel_add_resources: expected TYPE ID FILE triplets")
   endif()
   set(_files)
-  set(_spec)
+  set(_entries)  # one "TYPE|ID|FILE" per resource
   math(EXPR _last "${_n} - 1")
   foreach(i RANGE 0 ${_last} 3)
     math(EXPR j "${i} + 1")
@@ -24,14 +24,14 @@ function(quarvel_add_resources target)
     list(GET _args ${j} _id)
     list(GET _args ${k} _file)
     list(APPEND _files ${_file})
-    list(APPEND _spec "${_type}|${_id}|${_file}")
+    list(APPEND _entries "${_type}|${_id}|${_file}")
   endforeach()
 
   set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
   file(MAKE_DIRECTORY ${_dir})
   if(WIN32)
     set(_rc "")
-    foreach(entry IN LISTS _spec)
+    foreach(entry IN LISTS _entries)
       string(REPLACE "|" ";" _parts "${entry}")
       list(GET _parts 0 _type)
       list(GET _parts 1 _id)
@@ -42,10 +42,10 @@ function(quarvel_add_resources target)
     set_source_files_properties(${_dir}/resources.rc PROPERTIES OBJECT_DEPENDS "${_files}")
     target_sources(${target} PRIVATE ${_dir}/resources.rc)
   else()
-    string(REPLACE ";" "@" _spec_arg "${_spec}")
+    string(REPLACE ";" "@" _entries_arg "${_entries}")
     add_custom_command(
       OUTPUT ${_dir}/resources.cpp
-      COMMAND ${CMAKE_COMMAND} -DSPEC=${_spec_arg} -DOUT=${_dir}/resources.cpp
+      COMMAND ${CMAKE_COMMAND} -DRESOURCE_ENTRIES=${_entries_arg} -DOUT=${_dir}/resources.cpp
               -P ${PROJECT_SOURCE_DIR}/cmake/GenerateResourceTable.cmake
       DEPENDS ${_files} ${PROJECT_SOURCE_DIR}/cmake/GenerateResourceTable.cmake
       COMMENT "Embedding resources of ${target}"

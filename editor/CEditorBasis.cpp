@@ -14,7 +14,7 @@
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/CViewContainer.h"
 #include "shell/COpcodesBasis.h"
-#include "shell/CPluginBasis.h"
+#include "shell/EditorInterfaces.h"
 
 #include <algorithm>
 #include <sstream>
@@ -231,7 +231,7 @@ void CEditorBasis::idle() {
 }
 
 bool CEditorBasis::onKeyDown(VstKeyCode& key) {
-    if (auto* plugin = dynamic_cast<CPluginBasis*>(effect)) return plugin->onEditorKeyDown(key);
+    if (auto* handler = dynamic_cast<IEditorKeyHandler*>(effect)) return handler->onEditorKeyDown(key);
     return false;
 }
 

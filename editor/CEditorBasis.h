@@ -17,6 +17,7 @@
 #include "platform/vstgui/CControlListener.h"
 #include "platform/vstgui/CParamDisplay.h"
 #include "platform/vstgui/CRect.h"
+#include "shell/EditorInterfaces.h"
 
 #include <atomic>
 #include <iosfwd>
@@ -32,7 +33,7 @@ class AudioEffect;
 class COpcodesBasis;
 class XmlParser;
 
-class CEditorBasis : public AEffGUIEditor, public VSTGUI::CControlListener {
+class CEditorBasis : public AEffGUIEditor, public VSTGUI::CControlListener, public IFrameworkEditor {
 public:
     // Load flags of loadDescription and buildFromDescription.
     enum LoadFlags {
@@ -59,11 +60,11 @@ public:
     void setParameter(long index, float value) override;
 
     virtual long initUserInterface();
-    virtual void setParameterData(int index, void* data, int size, int offset);
+    void setParameterData(int index, void* data, int size, int offset) override;
     virtual void setControlRecords(const ControlRecord* records, int count);
     virtual void hideControl(int index);
     virtual void showControl(int index);
-    virtual void sampleRateChanged(float sampleRate);
+    void sampleRateChanged(float sampleRate) override;
     virtual void loadDescription(int resourceId, int flags);
     virtual void formatControlValue(float value, char* text, int tag);
     virtual void convertEditText(const char* input, char* text, int tag);
@@ -181,6 +182,10 @@ protected:
     UIResourceDescriptor m_descriptor;
 
 private:
+    // The builders of the description's control types, one per type name
+    // (CEditorBasisFactory.cpp).
+    struct ControlBuilders;
+
     // The view of a native-button record ("WinButton" and its siblings).
     VSTGUI::CControl* createNativeButton(const VSTGUI::CRect& area, int index, const ControlRecord& record,
                                          int buttonType, const char* toolTip);

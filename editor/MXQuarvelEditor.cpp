@@ -1,15 +1,11 @@
 #include "editor/MXQuarvelEditor.h"
 
-#include "platform/os/Win32Compat.h"
+#include "platform/os/CommonControls.h"
 #include "platform/vst2/AudioEffect.h"
 #include "platform/vstgui/CControl.h"
 #include "shell/COpcodesBasis.h"
 
 #include <cstdio>
-
-#ifdef _WIN32
-#include <commctrl.h>
-#endif
 
 MXQuarvelEditor::MXQuarvelEditor(AudioEffect* effectIn, COpcodesBasis* parameters,
                                  const UIResourceDescriptor* descriptor)
@@ -18,11 +14,8 @@ MXQuarvelEditor::MXQuarvelEditor(AudioEffect* effectIn, COpcodesBasis* parameter
     m_nVstParameters = kNumControlsVST;
     if (effect != nullptr) effect->setEditor(this);
     setKnobMode(VSTGUI::kLinearMode);
-#ifdef _WIN32
     // The tooltip windows of the native buttons.
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-#endif
+    os::initCommonControls();
 }
 
 MXQuarvelEditor::~MXQuarvelEditor() = default;
@@ -75,4 +68,13 @@ void MXQuarvelEditor::resetToDefaults() {
         effect->setParameterAutomated(i, m_pParameters->getDefaultNormalized(i));
         endGesture(i);
     }
+}
+
+void createProductEditor(AudioEffect* effect, COpcodesBasis* parameters) {
+    const UIResourceDescriptor descriptor{2001, 2001, 2001, "ui.bin"};
+    // The editor registers itself as the effect's editor; the effect deletes it.
+    auto* editor = new MXQuarvelEditor(effect, parameters, &descriptor);
+    if (effect != nullptr) effect->setEditor(editor);
+    // Reads the description, which fills the table with the parameter definitions.
+    editor->initUserInterface();
 }

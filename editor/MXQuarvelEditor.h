@@ -31,3 +31,8 @@ protected:
     int m_nFineTuneTag = -1;
     int m_nResetTag = -1;
 };
+
+// The product's editor for the effect and its table, registered as the effect's editor
+// and with its description read into the table: the editor factory of the product's
+// effect (MXQuarvelPlugIn::EditorFactory).
+void createProductEditor(AudioEffect* effect, COpcodesBasis* parameters);

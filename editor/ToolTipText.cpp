@@ -1,22 +1,12 @@
 #include "editor/ToolTipText.h"
 
 #include "platform/os/TextConversion.h"
-#include "platform/os/Win32Compat.h"
 
 #include <cstdio>
 
 namespace {
 
 constexpr int kWideUnits = 512;
-
-// From the system code page to UTF-16; elsewhere than Windows that code page is UTF-8.
-int systemToWide(const char* text, char16_t* out, int outUnits) {
-#ifdef _WIN32
-    return MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<wchar_t*>(out), outUnits);
-#else
-    return os::utf8ToWide(text, out, outUnits);
-#endif
-}
 
 }  // namespace
 
@@ -29,7 +19,8 @@ bool makeToolTipText(const char* text, bool utf8, char* out, int outBytes) {
         return true;
     }
     char16_t wide[kWideUnits];
-    if (systemToWide(text, wide, kWideUnits) <= 0 || os::wideToUtf8(wide, out, outBytes) <= 0) {
+    // From the system code page; elsewhere than Windows that code page is UTF-8.
+    if (os::ansiToWide(text, wide, kWideUnits) <= 0 || os::wideToUtf8(wide, out, outBytes) <= 0) {
         out[0] = '\0';
         return false;
     }

@@ -1,5 +1,6 @@
 #include "editor/XmlParser.h"
 
+#include "editor/DescriptionNames.h"
 #include "editor/DescriptionValues.h"
 
 #include <algorithm>
@@ -8,10 +9,7 @@
 #include <istream>
 #include <stdexcept>
 
-using description::copyText;
-using description::readDecimal;
-using description::readInteger;
-using description::readTruncated;
+using namespace description;
 
 namespace {
 
@@ -41,33 +39,33 @@ const GlyphGroup kGlyphGroups[] = {
 };
 
 int styleNumber(const char* value) {
-    if (equals(value, "automatable")) return 0;
-    if (equals(value, "controlable")) return 1;
-    if (equals(value, "external")) return 2;
+    if (equals(value, kValueAutomatable)) return 0;
+    if (equals(value, kValueControlable)) return 1;
+    if (equals(value, kValueExternal)) return 2;
     return 3;
 }
 
 void applyParameterAttribute(ParameterRecord& record, const char* name, const char* value) {
-    if (equals(name, "name")) {
+    if (equals(name, kAttributeName)) {
         copyText(record.m_szName, sizeof record.m_szName, value);
-    } else if (equals(name, "friendlyName")) {
+    } else if (equals(name, kAttributeFriendlyName)) {
         copyText(record.m_szFriendlyName, sizeof record.m_szFriendlyName, value);
-    } else if (equals(name, "label")) {
+    } else if (equals(name, kAttributeLabel)) {
         copyText(record.m_szLabel, sizeof record.m_szLabel, value);
-    } else if (equals(name, "min")) {
+    } else if (equals(name, kAttributeMin)) {
         record.m_fMin = readDecimal(value);
-    } else if (equals(name, "max")) {
+    } else if (equals(name, kAttributeMax)) {
         record.m_fMax = readDecimal(value);
-    } else if (equals(name, "step")) {
+    } else if (equals(name, kAttributeStep)) {
         record.m_fStep = readDecimal(value);
-    } else if (equals(name, "default")) {
+    } else if (equals(name, kAttributeDefault)) {
         record.m_fValue = readDecimal(value);
         record.m_fDefault = record.m_fValue;
-    } else if (equals(name, "size")) {
+    } else if (equals(name, kAttributeSize)) {
         record.m_nSize = readInteger(value);
-    } else if (equals(name, "nTracks")) {
+    } else if (equals(name, kAttributeTracks)) {
         record.m_nTracks = readInteger(value);
-    } else if (equals(name, "style")) {
+    } else if (equals(name, kAttributeStyle)) {
         record.m_nStyle = styleNumber(value);
     }
 }
@@ -124,22 +122,22 @@ void XmlParser::startElement(const XML_Char* name, const XML_Char** attributes) 
     const std::string parent =
         m_elementStack.size() >= 2 ? m_elementStack[m_elementStack.size() - 2] : std::string();
 
-    if (element == "encoding") readEncoding(attributes);
-    if (parent == "parameters") readParameter(attributes);
-    if (parent == "resources" &&
-        (element == "bitmap" || element == "png" || element == "cursor" || element == "icon")) {
+    if (element == kElementEncoding) readEncoding(attributes);
+    if (parent == kElementParameters) readParameter(attributes);
+    if (parent == kElementResources && (element == kElementBitmap || element == kElementPng ||
+                                        element == kElementCursor || element == kElementIcon)) {
         readResource(element, attributes);
     }
-    if (element == "template") readTemplate(attributes);
-    if (parent == "template") readControl(element, attributes);
+    if (element == kElementTemplate) readTemplate(attributes);
+    if (parent == kElementTemplate) readControl(element, attributes);
 }
 
 void XmlParser::endElement(const XML_Char* name) {
-    if (equals(name, "parameters")) {
+    if (equals(name, kElementParameters)) {
         std::stable_sort(m_parameters.begin(), m_parameters.end(), compareParameterStyle);
         for (std::size_t i = 0; i < m_parameters.size(); ++i) m_parameters[i].m_nIndex = static_cast<int>(i);
     }
-    if (equals(name, "container")) m_nCurrentContainer = -1;
+    if (equals(name, kElementContainer)) m_nCurrentContainer = -1;
     if (m_nDepth != 0 && !m_elementStack.empty()) {
         m_elementStack.pop_back();
         --m_nDepth;
@@ -152,8 +150,8 @@ bool XmlParser::compareParameterStyle(const ParameterRecord& a, const ParameterR
 
 void XmlParser::readEncoding(const XML_Char** attributes) {
     for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
-        if (equals(a[0], "format") && equals(a[1], "UTF8")) m_defaults.m_bUTF8 = true;
-        if (equals(a[0], "locale")) copyText(m_defaults.m_szLocale, sizeof m_defaults.m_szLocale, a[1]);
+        if (equals(a[0], kAttributeFormat) && equals(a[1], kValueUtf8Format)) m_defaults.m_bUTF8 = true;
+        if (equals(a[0], kAttributeLocale)) copyText(m_defaults.m_szLocale, sizeof m_defaults.m_szLocale, a[1]);
     }
 }
 
@@ -186,27 +184,27 @@ void XmlParser::insertParameter(const ParameterRecord& record) {
 void XmlParser::readResource(const std::string& element, const XML_Char** attributes) {
     ResourceRecord record;
     for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
-        if (equals(a[0], "name")) record.m_sName = a[1];
-        if (equals(a[0], "path")) record.m_sPath = a[1];
-        if (equals(a[0], "id")) record.m_nId = readInteger(a[1]);
+        if (equals(a[0], kAttributeName)) record.m_sName = a[1];
+        if (equals(a[0], kAttributePath)) record.m_sPath = a[1];
+        if (equals(a[0], kAttributeId)) record.m_nId = readInteger(a[1]);
     }
     if (findResource(record.m_sName.c_str()) >= 0) return;
     if (record.m_nId < 0) record.m_nId = kFirstResourceId + static_cast<int>(m_resources.size());
-    if (element == "bitmap") record.m_sType = "BITMAP";
-    if (element == "png") record.m_sType = "PNG";
-    if (element == "cursor") record.m_sType = "CURSOR";
-    if (element == "icon") record.m_sType = "ICON";
+    if (element == kElementBitmap) record.m_sType = "BITMAP";
+    if (element == kElementPng) record.m_sType = "PNG";
+    if (element == kElementCursor) record.m_sType = "CURSOR";
+    if (element == kElementIcon) record.m_sType = "ICON";
     m_resources.push_back(std::move(record));
 }
 
 void XmlParser::readTemplate(const XML_Char** attributes) {
     TemplateRecord record;
     for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
-        if (equals(a[0], "background")) {
+        if (equals(a[0], kAttributeBackground)) {
             m_sTemplateBackground = a[1];
             record.m_sBackground = a[1];
         }
-        if (equals(a[0], "name")) record.m_sName = a[1];
+        if (equals(a[0], kAttributeName)) record.m_sName = a[1];
     }
     const int found = findTemplate(record.m_sName.c_str());
     if (found < 0) {
@@ -225,7 +223,7 @@ int XmlParser::resourceId(const char* name) const {
 }
 
 void XmlParser::readControl(const std::string& element, const XML_Char** attributes) {
-    if (element == "container") m_nCurrentContainer = ++m_nContainerCount;
+    if (element == kElementContainer) m_nCurrentContainer = ++m_nContainerCount;
 
     ControlRecord control;
     control.m_nContainer = m_nCurrentContainer;
@@ -235,46 +233,46 @@ void XmlParser::readControl(const std::string& element, const XML_Char** attribu
         const char* key = a[0];
         const char* value = a[1];
         const bool empty = value[0] == '\0';
-        if (equals(key, "name")) {
+        if (equals(key, kAttributeName)) {
             copyText(control.m_szName, sizeof control.m_szName, value);
-        } else if (equals(key, "style")) {
+        } else if (equals(key, kAttributeStyle)) {
             copyText(control.m_szStyle, sizeof control.m_szStyle, value);
-        } else if (equals(key, "size")) {
+        } else if (equals(key, kAttributeSize)) {
             std::sscanf(value, "%d,%d,%d,%d", &control.m_nX, &control.m_nY, &control.m_nWidth, &control.m_nHeight);
-        } else if (equals(key, "fontsize")) {
+        } else if (equals(key, kAttributeFontSize)) {
             std::sscanf(value, "%d", &control.m_nFontSize);
-        } else if (equals(key, "fgColor")) {
+        } else if (equals(key, kAttributeForegroundColor)) {
             copyText(control.m_szFgColor, sizeof control.m_szFgColor, value);
-        } else if (equals(key, "bgColor")) {
+        } else if (equals(key, kAttributeBackgroundColor)) {
             copyText(control.m_szBgColor, sizeof control.m_szBgColor, value);
-        } else if (equals(key, "background")) {
+        } else if (equals(key, kAttributeBackground)) {
             if (!empty) control.m_nBackground = resourceId(value);
-        } else if (equals(key, "handle")) {
+        } else if (equals(key, kAttributeHandle)) {
             if (!empty) control.m_nHandle = resourceId(value);
-        } else if (equals(key, "backgroundOver")) {
+        } else if (equals(key, kAttributeBackgroundOver)) {
             if (!empty) control.m_nBackgroundOver = resourceId(value);
-        } else if (equals(key, "handleOver")) {
+        } else if (equals(key, kAttributeHandleOver)) {
             if (!empty) control.m_nHandleOver = resourceId(value);
-        } else if (equals(key, "parameter")) {
+        } else if (equals(key, kAttributeParameter)) {
             bindParameter(control, value);
-        } else if (equals(key, "group")) {
+        } else if (equals(key, kAttributeGroup)) {
             if (!empty) {
                 copyText(control.m_szGroup, sizeof control.m_szGroup, value);
                 control.m_nGroupIndex = countGroup(control.m_szGroup);
             }
-        } else if (equals(key, "ButtonText")) {
+        } else if (equals(key, kAttributeButtonText)) {
             if (!empty) copyText(control.m_szButtonText, sizeof control.m_szButtonText, value);
-        } else if (equals(key, "ToolTip")) {
+        } else if (equals(key, kAttributeToolTip)) {
             if (!empty) {
                 copyText(control.m_szToolTip, sizeof control.m_szToolTip, value);
                 measureToolTip(control);
                 control.m_bHasToolTip = true;
             }
-        } else if (equals(key, "base")) {
+        } else if (equals(key, kAttributeBase)) {
             control.m_fBase = readDecimal(value);
-        } else if (equals(key, "drawMode")) {
+        } else if (equals(key, kAttributeDrawMode)) {
             control.m_nDrawMode = readTruncated(value);
-        } else if (equals(key, "alpha")) {
+        } else if (equals(key, kAttributeAlpha)) {
             control.m_fAlpha = readDecimal(value);
         }
     }

@@ -5,10 +5,11 @@
 
 #include <cstring>
 
+#include "editor/MXQuarvelEditor.h"
 #include "platform/vst2/VstOpcodes.h"
 #include "shell/MXQuarvelOpcodes.h"
 #include "shell/MXQuarvelPlugIn.h"
-#include "tests/support/ProductRecords.h"
+#include "tests/shell/ProductRecords.h"
 
 namespace fuzzing {
 
@@ -18,10 +19,10 @@ inline VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstI
 
 class FuzzProduct : public MXQuarvelPlugIn {
 public:
-    FuzzProduct() : MXQuarvelPlugIn(quietHost) {}
+    FuzzProduct() : MXQuarvelPlugIn(quietHost, &createProductEditor) {}
     void createEditor() override {
         if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
-        testsupport::installProductRecords(*m_pParameters);
+        shelltest::defineProductParameters(*m_pParameters);
         MXQuarvelPlugIn::createEditor();
     }
 };

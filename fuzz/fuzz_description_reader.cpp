@@ -1,12 +1,21 @@
-// Description reader on arbitrary input. The first byte picks the path: even, the rest is
-// a description text (cut into up to three texts for one reader); odd, the rest is a
-// resource, deciphered with the description key first. The model is then queried and a
-// bitmap table built from its ids, as the editor does.
+// Description reader and control factory on arbitrary input. The first byte picks the
+// path: even, the rest is a description text (cut into up to three texts for one reader);
+// odd, the rest is a resource, deciphered with the description key first. The model is
+// then queried and a bitmap table built from its ids, as the editor does; and an editor
+// reads the same texts, opens its window (offscreen), builds a view for every control
+// record through the factory, takes every parameter's value, idles and draws. The
+// product's bitmaps are embedded, so descriptions that name their ids get real ones.
 
 #include "editor/CBitmapTable.h"
+#include "editor/CEditorBasis.h"
 #include "editor/Cast256.h"
 #include "editor/DescriptionKey.h"
 #include "editor/XmlParser.h"
+#include "platform/os/MessageBox.h"
+#include "platform/vstgui/CFrame.h"
+#include "shell/COpcodesBasis.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +24,20 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// The factory reports records it cannot build well in message boxes: answered here.
+int quietBox(void*, const char*, const char*, unsigned int) { return 0; }
+
+// Parameters the editor's table holds at most; the description may define more.
+constexpr int kMaxTableParameters = 256;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The reader prints a warning for every unknown parameter name.
     std::freopen("/dev/null", "w", stdout);
+    os::setMessageBoxHook(quietBox, nullptr);
     return 0;
 }
 
@@ -50,6 +70,23 @@ void useModel(const XmlParser& parser) {
     }
 }
 
+// The editor's own way through the texts and on into the control factory.
+void buildViews(const std::vector<std::string>& texts, int parameterCount) {
+    COpcodesBasis table(std::max(1, std::min(parameterCount, kMaxTableParameters)));
+    CEditorBasis editor(nullptr, &table, nullptr);
+    const int flags = CEditorBasis::kLoadBitmaps | CEditorBasis::kLoadControls | CEditorBasis::kLoadParameters |
+                      CEditorBasis::kReplaceValues;
+    for (const std::string& text : texts) {
+        std::istringstream in(text);
+        editor.buildFromDescription(in, flags);
+    }
+    if (!editor.open(nullptr)) return;
+    for (int i = 0; i < table.getCount(); ++i) editor.setParameter(i, table.getNormalized(i));
+    editor.idle();
+    if (editor.getFrame() != nullptr) editor.getFrame()->draw();
+    editor.close();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,5 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XmlParser parser;
     parseAll(parser, texts);
     useModel(parser);
+    buildViews(texts, parser.getNumParameters());
     return 0;
 }

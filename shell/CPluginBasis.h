@@ -21,9 +21,10 @@
 
 #include "platform/vst2/AudioEffectX.h"
 #include "shell/COpcodesBasis.h"
+#include "shell/EditorInterfaces.h"
 #include "shell/ReconfigurationGuard.h"
 
-class CPluginBasis : public AudioEffectX {
+class CPluginBasis : public AudioEffectX, public IEditorKeyHandler {
 public:
     CPluginBasis(audioMasterCallback audioMaster, int numInputs, int numOutputs, VstInt32 uniqueID, int numParams,
                  int numProgramParams, int numPrograms);
@@ -56,7 +57,7 @@ public:
     virtual void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
     // At most kVstMaxProgNameLen - 1 characters; empty for a program outside the bank.
     virtual void getProgramNameAt(char* text, int program);
-    virtual bool onEditorKeyDown(VstKeyCode& key);
+    bool onEditorKeyDown(VstKeyCode& key) override;
     virtual bool initInstance();
     virtual void initPrograms();
     // Replaces the algorithm object. Callers hold m_reconfiguration. Contract: withdraw the

@@ -1,7 +1,7 @@
 #include "shell/EditorCalls.h"
 
-#include "editor/CEditorBasis.h"
 #include "platform/vstgui/AEffGUIEditor.h"
+#include "shell/EditorInterfaces.h"
 
 namespace shell {
 
@@ -11,11 +11,11 @@ void editorSetParameter(AEffEditor* editor, int index, float value) {
 
 // Only editors built on the framework's editor base take these two.
 void editorSetParameterData(AEffEditor* editor, int index, void* data, int size, int offset) {
-    if (auto* basis = dynamic_cast<CEditorBasis*>(editor)) basis->setParameterData(index, data, size, offset);
+    if (auto* basis = dynamic_cast<IFrameworkEditor*>(editor)) basis->setParameterData(index, data, size, offset);
 }
 
 void editorSampleRateChanged(AEffEditor* editor, float sampleRate) {
-    if (auto* basis = dynamic_cast<CEditorBasis*>(editor)) basis->sampleRateChanged(sampleRate);
+    if (auto* basis = dynamic_cast<IFrameworkEditor*>(editor)) basis->sampleRateChanged(sampleRate);
 }
 
 }  // namespace shell

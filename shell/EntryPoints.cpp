@@ -1,13 +1,7 @@
 #include "shell/EntryPoints.h"
 
+#include "platform/vst2/AudioEffect.h"
 #include "platform/vst2/VstOpcodes.h"
-#include "shell/MXQuarvelPlugIn.h"
-
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
-    auto* plugin = new MXQuarvelPlugIn(audioMaster);
-    plugin->initInstance();
-    return plugin;
-}
 
 namespace shell {
 

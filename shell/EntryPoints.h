@@ -7,7 +7,8 @@
 class AudioEffect;
 
 // A new product instance, initialised (parameter table, editor object, description,
-// program bank) before the host sees it.
+// program bank) before the host sees it. The plug-in module defines it (shell/module),
+// where the product's editor is wired in.
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster);
 
 namespace shell {

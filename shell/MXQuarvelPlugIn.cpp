@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "editor/MXQuarvelEditor.h"
 #include "platform/vst2/VstStrings.h"
 #include "processing/MXQuarvelAlgo.h"
 #include "shell/FactoryBank.h"
@@ -28,8 +27,9 @@ int algorithmSampleRate(float rate) {
 
 }  // namespace
 
-MXQuarvelPlugIn::MXQuarvelPlugIn(audioMasterCallback audioMasterCallbackIn)
+MXQuarvelPlugIn::MXQuarvelPlugIn(audioMasterCallback audioMasterCallbackIn, EditorFactory editorFactory)
     : CPluginBasis(audioMasterCallbackIn, kMaxChannels, kMaxChannels, CCONST('M', 'X', 'Q', '6'), 3, 3, 10),
+      m_editorFactory(editorFactory),
       m_nRequestedChannels(-1),
       m_nChannels(1),
       m_pAlgorithm(nullptr) {
@@ -47,12 +47,9 @@ MXQuarvelPlugIn::~MXQuarvelPlugIn() {
 
 void MXQuarvelPlugIn::createEditor() {
     if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
-    const UIResourceDescriptor descriptor{2001, 2001, 2001, "ui.bin"};
-    // The editor registers itself as the effect's editor; the effect deletes it.
-    auto* productEditor = new MXQuarvelEditor(this, m_pParameters, &descriptor);
-    setEditor(productEditor);
-    // Reads the description, which fills the table with the parameter definitions.
-    productEditor->initUserInterface();
+    // The editor's description fills the table with the parameter definitions, which the
+    // program bank then takes.
+    if (m_editorFactory != nullptr) m_editorFactory(this, m_pParameters);
     initPrograms();
 }
 

@@ -16,7 +16,12 @@ public:
     // as they have created the instance, long before the first algorithm is built.
     static constexpr int kLatency = 7288;
 
-    explicit MXQuarvelPlugIn(audioMasterCallback audioMaster);
+    // Makes the product's editor for the effect and its table: the editor registers itself
+    // as the effect's editor (which deletes it) and reads its description, which fills the
+    // table. The plug-in module supplies it; an effect made without one has no editor.
+    using EditorFactory = void (*)(AudioEffect* effect, COpcodesBasis* parameters);
+
+    MXQuarvelPlugIn(audioMasterCallback audioMaster, EditorFactory editorFactory);
     // Deletes the table, then the algorithm; AudioEffect deletes the editor last.
     ~MXQuarvelPlugIn() override;
 
@@ -44,6 +49,7 @@ public:
     int getChannels() const { return m_nChannels; }
 
 protected:
+    const EditorFactory m_editorFactory;
     int m_nRequestedChannels;
     int m_nChannels;
     MXQuarvelAlgo* m_pAlgorithm;

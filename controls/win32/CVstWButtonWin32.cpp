@@ -3,6 +3,7 @@
 
 #include "controls/CVstWButton.h"
 
+#include "platform/os/TextConversion.h"
 #include "platform/os/Win32Compat.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/NativeChildColors.h"
@@ -10,6 +11,8 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -37,16 +40,15 @@ UINT toolInfoSize() {
 void toWide(const char* utf8, wchar_t* out, int units) {
     out[0] = L'\0';
     if (utf8 == nullptr || *utf8 == '\0') return;
-    const int needed = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    if (needed <= 0) return;
-    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &wide[0], needed);
-    std::size_t length = wide.find(L'\0');
+    // UTF-16 takes at most one unit per byte, the terminator included.
+    std::u16string wide(std::strlen(utf8) + 1, u'\0');
+    if (os::utf8ToWide(utf8, &wide[0], static_cast<int>(wide.size())) <= 0) return;
+    std::size_t length = wide.find(u'\0');
     if (length > static_cast<std::size_t>(units - 1)) {
         length = static_cast<std::size_t>(units - 1);
         if (length > 0 && wide[length - 1] >= 0xD800 && wide[length - 1] <= 0xDBFF) --length;
     }
-    wide.copy(out, length);
+    std::copy_n(wide.begin(), length, out);
     out[length] = L'\0';
 }
 

@@ -8,6 +8,7 @@
 namespace os {
 
 int utf8ToWide(const char* text, char16_t* out, int outUnits);
+int ansiToWide(const char* text, char16_t* out, int outUnits);
 int wideToUtf8(const char16_t* text, char* out, int outBytes);
 int wideToAnsi(const char16_t* text, char* out, int outBytes);
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -270,6 +271,21 @@ TEST_F(Factory, ReportsRecordsItCannotBuildWellAndGoesOn) {
     editor->setParameter(0, 0.5f);
     editor->idle();
     editor->getFrame()->draw();
+}
+
+TEST_F(Factory, FarEdgesBeyondTheIntegerRangeStopAtItsLimits) {
+    // A record's place and size may be any numbers: their sums stop at the limits instead
+    // of wrapping to the other side.
+    openWith({handMade(0, "knob", INT_MAX - 10, 0, 100, 10), handMade(1, "edit", 0, INT_MIN + 5, 10, -100),
+              handMade(2, "HSlider", INT_MAX - 1, 0, INT_MAX, 10)});
+    ASSERT_NE(view(0), nullptr);
+    EXPECT_EQ(view(0)->getViewSize().left, INT_MAX - 10);
+    EXPECT_EQ(view(0)->getViewSize().right, INT_MAX);
+    ASSERT_NE(view(1), nullptr);
+    EXPECT_EQ(view(1)->getViewSize().top, INT_MIN + 5);
+    EXPECT_EQ(view(1)->getViewSize().bottom, INT_MIN) << "the text field is a pixel lower still";
+    ASSERT_NE(view(2), nullptr);
+    EXPECT_EQ(view(2)->getViewSize().right, INT_MAX);
 }
 
 TEST_F(Factory, FilmStripsWithoutFramesStillBuild) {

@@ -5,6 +5,7 @@
 #include "tests/editor/EditorTestHost.h"
 
 #include "controls/CNumberEdit.h"
+#include "editor/MXQuarvelEditor.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/NativeEditBox.h"
 #include "shell/MXQuarvelPlugIn.h"
@@ -26,7 +27,7 @@ class Gestures : public testing::Test {
 protected:
     void SetUp() override {
         clearHostCalls();
-        plugin = new MXQuarvelPlugIn(hostCallback);
+        plugin = new MXQuarvelPlugIn(hostCallback, &createProductEditor);
         plugin->initInstance();
         effect = plugin->getAeffect();
         editor = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor());

@@ -5,6 +5,7 @@
 #include "tests/editor/EditorTestHost.h"
 
 #include "platform/os/Win32Compat.h"
+#include "editor/MXQuarvelEditor.h"
 #include "platform/vstgui/CFrame.h"
 #include "shell/MXQuarvelPlugIn.h"
 #include "tests/support/MessageBoxCapture.h"
@@ -25,7 +26,7 @@ protected:
         host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
         if (host == nullptr) GTEST_SKIP() << "no window station to open windows on";
-        plugin = new MXQuarvelPlugIn(hostCallback);
+        plugin = new MXQuarvelPlugIn(hostCallback, &createProductEditor);
         plugin->initInstance();
         effect = plugin->getAeffect();
     }

@@ -5,6 +5,7 @@
 
 #include "controls/CNumberEdit.h"
 #include "controls/CVstWButton.h"
+#include "editor/MXQuarvelEditor.h"
 #include "platform/vstgui/CFrame.h"
 #include "shell/MXQuarvelPlugIn.h"
 #include "tests/support/MessageBoxCapture.h"
@@ -31,7 +32,7 @@ class ProductInstance : public testing::Test {
 protected:
     void SetUp() override {
         clearHostCalls();
-        plugin = new MXQuarvelPlugIn(hostCallback);
+        plugin = new MXQuarvelPlugIn(hostCallback, &createProductEditor);
         plugin->initInstance();
         effect = plugin->getAeffect();
         editor = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor());

@@ -31,4 +31,17 @@ TEST(TextConversion, NullArgumentsFail) {
     EXPECT_EQ(os::utf8ToWide(nullptr, wide, 4), 0);
     EXPECT_EQ(os::utf8ToWide("a", nullptr, 4), 0);
     EXPECT_EQ(os::utf8ToWide("a", wide, 0), 0);
+    EXPECT_EQ(os::ansiToWide(nullptr, wide, 4), 0);
+    EXPECT_EQ(os::ansiToWide("a", nullptr, 4), 0);
+    EXPECT_EQ(os::ansiToWide("a", wide, 0), 0);
+}
+
+TEST(TextConversion, AnsiToWideTakesTheSystemCodePage) {
+    // ASCII reads the same in every code page; the output bound holds as for UTF-8.
+    char16_t wide[4];
+    ASSERT_EQ(os::ansiToWide("abc", wide, 4), 4);
+    EXPECT_EQ(wide[0], u'a');
+    EXPECT_EQ(wide[2], u'c');
+    EXPECT_EQ(wide[3], 0);
+    EXPECT_EQ(os::ansiToWide("abcd", wide, 4), 0);
 }

@@ -6,6 +6,7 @@
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/VstOpcodes.h"
 #include "platform/vst2/VstRecords.h"
+#include "shell/MXQuarvelPlugIn.h"
 
 #include <mutex>
 #include <string>
@@ -14,6 +15,9 @@
 #include <atomic>
 
 namespace plugintest {
+
+// The latency the product reports from construction on (its own at rates up to 96 kHz).
+constexpr int kLatency = MXQuarvelPlugIn::kLatency;
 
 using EntryPoint = AEffect* (*)(audioMasterCallback);
 

@@ -19,11 +19,10 @@
 #endif
 
 using plugintest::Instance;
+using plugintest::kLatency;
 using plugintest::Module;
 
 namespace {
-
-constexpr VstInt32 kLatency = 7288;
 
 // A host that records only whether it was told the latency changed.
 int g_ioChanged = 0;
@@ -60,6 +59,7 @@ TEST(ModuleLatency, IsReportedFromTheFirstMomentOnAndStaysPut) {
     dispatch(effClose);
 }
 
+#ifdef QUARVEL_MODULE_STRIPPED
 namespace {
 
 std::string fileBytes(const std::string& path) {
@@ -72,6 +72,7 @@ std::string fileBytes(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
 TEST(ModuleFile, ShipsStrippedWithItsDebugInformationBesideIt) {
 #ifndef QUARVEL_MODULE_STRIPPED

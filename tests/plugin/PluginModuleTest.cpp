@@ -21,12 +21,12 @@
 
 using plugintest::EntryPoint;
 using plugintest::Instance;
+using plugintest::kLatency;
 using plugintest::Module;
 
 namespace {
 
 constexpr int kChannels = 6;
-constexpr int kLatency = 7288;
 const char* const kEntryNames[] = {"VSTPluginMain", "MAIN"};
 
 struct VersionQuery {

@@ -115,7 +115,8 @@ TEST(MXQuarvelAlgoTest, DelaysByTheReportedLatencyAtPitchZero) {
 // silent; at pitch 0 each channel is its own input delayed.
 TEST(MXQuarvelAlgoTest, RendersEveryChannelFromItsOwnInput) {
     const int rate = 44100;
-    const int total = 7288 + rate / 2;
+    const int latency = render::latency(rate);
+    const int total = latency + rate / 2;
     const std::vector<float> tone = synth::sawtooth(196.0, rate, total);
     for (int channels = 1; channels <= 6; ++channels) {
         render::Channels input(static_cast<std::size_t>(channels));
@@ -125,7 +126,7 @@ TEST(MXQuarvelAlgoTest, RendersEveryChannelFromItsOwnInput) {
             for (std::size_t i = 0; i < tone.size(); ++i) input[static_cast<std::size_t>(c)][i] = gain * tone[i];
         }
         const auto shifted = render::renderStream(input, rate, {7.0f, 0.0f, 1.0f});
-        const double reference = measure::rms(shifted[0], 7288 + 4000, total);
+        const double reference = measure::rms(shifted[0], latency + 4000, total);
         ASSERT_GT(reference, 0.05) << channels;
         for (int c = 1; c < channels; ++c) {
             const auto& row = shifted[static_cast<std::size_t>(c)];
@@ -133,7 +134,7 @@ TEST(MXQuarvelAlgoTest, RendersEveryChannelFromItsOwnInput) {
                 EXPECT_EQ(measure::rms(row, 0, total), 0.0) << channels << " channels";
                 continue;
             }
-            EXPECT_NEAR(measure::rms(row, 7288 + 4000, total), reference / (c + 1), 0.02 * reference)
+            EXPECT_NEAR(measure::rms(row, latency + 4000, total), reference / (c + 1), 0.02 * reference)
                 << channels << " channels, channel " << c;
         }
 
@@ -144,7 +145,7 @@ TEST(MXQuarvelAlgoTest, RendersEveryChannelFromItsOwnInput) {
         for (int c = 0; c < channels; ++c) {
             for (int k = 0; k < channels; ++k) {
                 double strength = 0.0;
-                measure::delayByCorrelation(noise[static_cast<std::size_t>(k)], delayed[static_cast<std::size_t>(c)], 8000, 4000, 7288, 7288, &strength);
+                measure::delayByCorrelation(noise[static_cast<std::size_t>(k)], delayed[static_cast<std::size_t>(c)], 8000, 4000, latency, latency, &strength);
                 if (k == c) {
                     EXPECT_GT(strength, 0.9) << channels << " channels, channel " << c;
                 } else {
@@ -192,7 +193,7 @@ TEST(MXQuarvelAlgoTest, ProcessingAllocatesNothingAndTakesNoLock) {
 // what a fresh instance renders, and the parameter state survives.
 TEST(MXQuarvelAlgoTest, ResumeLeavesNoTraceOfEarlierAudio) {
     const int rate = 44100;
-    const int n = 7288 + rate / 2;
+    const int n = render::latency(rate) + rate / 2;
     const auto first = render::mono(synth::sawtooth(220.0, rate, rate * 3));
     const auto second = render::mono(synth::vowel(140.0, rate, n));
     for (float preserve : {1.0f, 0.0f}) {
@@ -239,5 +240,5 @@ TEST(MXQuarvelAlgoTest, WithoutChannelsProcessesNothing) {
     float* none[1] = {nullptr};
     algo.process(none, none, 512, 0);
     EXPECT_EQ(algo.getChannels(), 0);
-    EXPECT_EQ(algo.getLatency(), 7288);
+    EXPECT_EQ(algo.getLatency(), render::latency(44100)) << "as with channels";
 }

@@ -37,8 +37,8 @@ std::vector<float> makeSource(Source s, int rate, int n) {
 }
 
 // Long enough for the latency, the start of the engine and a measurement window.
-int streamLength(int rate) { return 7288 + rate * 6 / 10; }
-int settled(int rate) { return 7288 + rate / 4; }
+int streamLength(int rate) { return render::latency(rate) + rate * 6 / 10; }
+int settled(int rate) { return render::latency(rate) + rate / 4; }
 
 // Whole frames of period and grain spacing move the grain path's pitch by at most this.
 double grainBoundCents(double period, double ratio) {
@@ -119,10 +119,11 @@ struct SwitchRun {
 };
 
 SwitchRun renderSwitch(int rate, Source source, const render::Settings& before, const render::Settings& after) {
-    const int n = 7288 + rate;
+    const int latency = render::latency(rate);
+    const int n = latency + rate;
     const auto input = render::mono(makeSource(source, rate, n));
     SwitchRun r;
-    r.at = (7288 + rate / 2) / 512 * 512;
+    r.at = (latency + rate / 2) / 512 * 512;
     render::Channels a(1, std::vector<float>(static_cast<std::size_t>(n)));
     render::Channels b(1, std::vector<float>(static_cast<std::size_t>(n)));
     MXQuarvelAlgo one(1, rate, 1, 512), two(1, rate, 1, 512);

@@ -61,4 +61,7 @@ inline Channels renderStream(const Channels& input, int sampleRate, const Settin
 
 inline Channels mono(std::vector<float> x) { return Channels{std::move(x)}; }
 
+// The algorithm's latency at the rate, as an instance reports it.
+inline int latency(int sampleRate) { return MXQuarvelAlgo(1, sampleRate, 1, 512).getLatency(); }
+
 }  // namespace render

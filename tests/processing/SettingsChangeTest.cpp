@@ -59,7 +59,7 @@ struct ChangeFigures {
 // measures the output from the change until two seconds after its input comes out.
 // With before == after nothing is handed on: the settings' own steady output.
 ChangeFigures measureChange(int rate, int channels, const Program& before, const Program& after) {
-    const int latency = 7288;
+    const int latency = render::latency(rate);
     const int at = (latency + rate * 3 / 2) / kBlock * kBlock;
     const int end = at + latency + 2 * rate;
     render::Channels input(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(end)));

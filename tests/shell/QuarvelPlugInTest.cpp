@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/vst2/AEffEditor.h"
 #include "processing/MXQuarvelAlgo.h"
 #include "tests/shell/ShellTestHost.h"
 #include "tests/support/AllocationCounter.h"
@@ -16,6 +17,13 @@ namespace {
 using shelltest::Buffers;
 using shelltest::TestHost;
 
+// An editor factory as the plug-in module supplies one, with an editor that knows nothing of
+// the product; the effect makes its editor only through it.
+void makePlainEditor(AudioEffect* effect, COpcodesBasis* parameters) {
+    EXPECT_NE(parameters, nullptr);
+    effect->setEditor(new AEffEditor(effect));
+}
+
 VstSpeakerArrangement arrangementOf(int channels) {
     VstSpeakerArrangement a{};
     a.type = kSpeakerArr51;
@@ -23,7 +31,7 @@ VstSpeakerArrangement arrangementOf(int channels) {
     return a;
 }
 
-class QuarvelTest : public shelltest::ProductTest {
+class QuarvelPlugInTest : public shelltest::ProductTest {
 protected:
     void SetUp() override {
         ProductTest::SetUp();
@@ -45,8 +53,9 @@ protected:
 TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
     testsupport::MessageBoxCapture capture;
     TestHost host;
-    MXQuarvelPlugIn* plugin = new MXQuarvelPlugIn(TestHost::callback);
+    MXQuarvelPlugIn* plugin = new MXQuarvelPlugIn(TestHost::callback, &makePlainEditor);
     plugin->initInstance();
+    ASSERT_NE(plugin->getEditor(), nullptr);
     host.attach(plugin->getAeffect());
     EXPECT_TRUE(capture.boxes().empty());  // both version checks pass
     const AEffect* record = host.effect;
@@ -57,7 +66,7 @@ TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
     EXPECT_EQ(record->numParams, 3);
     EXPECT_EQ(record->numPrograms, 10);
     EXPECT_EQ(record->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
-    EXPECT_EQ(record->initialDelay, 7288) << "known from construction";
+    EXPECT_EQ(record->initialDelay, MXQuarvelPlugIn::kLatency) << "known from construction";
     EXPECT_EQ(host.text(effGetEffectName, 0, kVstMaxEffectNameLen), "Quarvel");
     EXPECT_EQ(host.text(effGetVendorString, 0, kVstMaxVendorStrLen), "Marivox International");
     EXPECT_TRUE(plugin->getEffectName(nullptr));
@@ -70,17 +79,18 @@ TEST(QuarvelIdentity, TheHostSeesTheProductsIdentity) {
     host.dispatch(effClose);
 }
 
-TEST_F(QuarvelTest, WithoutAnArrangementTheAlgorithmServesSixChannels) {
+TEST_F(QuarvelPlugInTest, WithoutAnArrangementTheAlgorithmServesSixChannels) {
     resume();
     ASSERT_NE(algorithm(), nullptr);
     EXPECT_EQ(plugin->getChannels(), 6);
     EXPECT_EQ(algorithm()->getChannels(), 6);
-    EXPECT_EQ(host.effect->initialDelay, 7288);
+    EXPECT_EQ(host.effect->initialDelay, algorithm()->getLatency());
+    EXPECT_EQ(host.effect->initialDelay, MXQuarvelPlugIn::kLatency) << "the host needs no second look";
     processBlock();
     EXPECT_FALSE(buffers.outputsUntouched());
 }
 
-TEST_F(QuarvelTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
+TEST_F(QuarvelPlugInTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
     struct Case {
         int requested, built;
     };
@@ -101,7 +111,7 @@ TEST_F(QuarvelTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
     EXPECT_EQ(plugin->requestedChannels(), 6);
 }
 
-TEST_F(QuarvelTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
+TEST_F(QuarvelPlugInTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
     VstSpeakerArrangement stereo = arrangementOf(2);
     arrange(&stereo);
     resume();
@@ -132,7 +142,7 @@ TEST_F(QuarvelTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
     }
 }
 
-TEST_F(QuarvelTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {
+TEST_F(QuarvelPlugInTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {
     host.setParameter(0, 0.66666669f);  // +4 semitones
     host.setParameter(1, 0.3f);         // -20 cents
     host.setParameter(2, 0.0f);         // formants follow
@@ -153,7 +163,7 @@ TEST_F(QuarvelTest, EveryValueReachesANewAlgorithmAndItsFirstBlock) {
     EXPECT_EQ(table->m_nChangedCount, 0);
 }
 
-TEST_F(QuarvelTest, OnlyChangedParametersAreHandedOn) {
+TEST_F(QuarvelPlugInTest, OnlyChangedParametersAreHandedOn) {
     resume();
     processBlock();
     algorithm()->setPitch(5.0f);
@@ -165,7 +175,7 @@ TEST_F(QuarvelTest, OnlyChangedParametersAreHandedOn) {
     EXPECT_FALSE(algorithm()->getPreserveFormant());
 }
 
-TEST_F(QuarvelTest, NothingIsHandedOnWhileAProgramLoads) {
+TEST_F(QuarvelPlugInTest, NothingIsHandedOnWhileAProgramLoads) {
     resume();
     processBlock();
     table->m_nProgramLoadDepth = 1;
@@ -178,7 +188,7 @@ TEST_F(QuarvelTest, NothingIsHandedOnWhileAProgramLoads) {
     EXPECT_EQ(algorithm()->getPitchCents(), 1200.0f);
 }
 
-TEST_F(QuarvelTest, AProgramChangeReachesTheAlgorithmAtTheNextBlock) {
+TEST_F(QuarvelPlugInTest, AProgramChangeReachesTheAlgorithmAtTheNextBlock) {
     resume();
     processBlock();
     host.dispatch(effSetProgram, 0, 8);  // "A quint up"
@@ -188,7 +198,7 @@ TEST_F(QuarvelTest, AProgramChangeReachesTheAlgorithmAtTheNextBlock) {
     EXPECT_TRUE(algorithm()->getPreserveFormant());
 }
 
-TEST_F(QuarvelTest, TheSampleRateIsTruncatedAndOddRatesBuildAtTheEnginesBounds) {
+TEST_F(QuarvelPlugInTest, TheSampleRateIsTruncatedAndOddRatesBuildAtTheEnginesBounds) {
     struct Case {
         float rate;
         int engine;
@@ -209,7 +219,7 @@ TEST_F(QuarvelTest, TheSampleRateIsTruncatedAndOddRatesBuildAtTheEnginesBounds) 
     }
 }
 
-TEST_F(QuarvelTest, OddBlockSizesAreProcessedAsTheHostSendsThem) {
+TEST_F(QuarvelPlugInTest, OddBlockSizesAreProcessedAsTheHostSendsThem) {
     for (VstIntPtr size : {VstIntPtr(0), VstIntPtr(-7), VstIntPtr(1) << 40}) {
         host.dispatch(effSetBlockSize, 0, size);
         resume();
@@ -220,7 +230,7 @@ TEST_F(QuarvelTest, OddBlockSizesAreProcessedAsTheHostSendsThem) {
     }
 }
 
-TEST_F(QuarvelTest, AProcessedBlockClearsTheEditorsPolledFlagOutsideAPollingPass) {
+TEST_F(QuarvelPlugInTest, AProcessedBlockClearsTheEditorsPolledFlagOutsideAPollingPass) {
     resume();
     table->m_bEditorPolled = true;
     table->m_nEditorPollDepth = 1;
@@ -231,7 +241,7 @@ TEST_F(QuarvelTest, AProcessedBlockClearsTheEditorsPolledFlagOutsideAPollingPass
     EXPECT_FALSE(table->m_bEditorPolled);
 }
 
-TEST_F(QuarvelTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
+TEST_F(QuarvelPlugInTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
     resume();
     host.setParameter(0, 0.0f);
     processBlock();
@@ -244,7 +254,7 @@ TEST_F(QuarvelTest, SuspendAndResumeKeepTheAlgorithmAndItsParameters) {
     host.dispatch(effMainsChanged, 0, 0);
 }
 
-TEST_F(QuarvelTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionAndLeavesNoAlgorithm) {
+TEST_F(QuarvelPlugInTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionAndLeavesNoAlgorithm) {
     if (!testsupport::AllocationCounter::supported()) GTEST_SKIP() << "runtime owns operator new";
     resume();
     // Memory runs out at each allocation of the rebuild in turn (the scratch arenas'
@@ -281,7 +291,7 @@ TEST_F(QuarvelTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionAndLeav
     EXPECT_FALSE(buffers.outputsUntouched());
 }
 
-TEST_F(QuarvelTest, TheAudioPathAllocatesNothingAndTakesNoLock) {
+TEST_F(QuarvelPlugInTest, TheAudioPathAllocatesNothingAndTakesNoLock) {
     resume();
     processBlock();
     std::size_t allocations = 0;

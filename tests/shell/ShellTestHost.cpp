@@ -88,7 +88,7 @@ void Buffers::markOutputs() {
 
 void ProductUnderTest::createEditor() {
     if (m_pParameters == nullptr) m_pParameters = new MXQuarvelOpcodes();
-    installProductRecords(*m_pParameters);
+    defineProductParameters(*m_pParameters);
     MXQuarvelPlugIn::createEditor();
 }
 
@@ -119,7 +119,7 @@ int DoublingAlgo::suspend() {
 
 TestPlugIn::TestPlugIn(int hostParams, int programParams, int programs)
     : CPluginBasis(TestHost::callback, 2, 2, CCONST('T', 's', 't', '1'), hostParams, programParams, programs),
-      records(testsupport::productRecords()) {}
+      records(productRecords()) {}
 
 TestPlugIn::~TestPlugIn() {
     delete m_pParameters;

@@ -13,7 +13,7 @@
 #include "processing/AlgoBasis.h"
 #include "shell/CPluginBasis.h"
 #include "shell/MXQuarvelPlugIn.h"
-#include "tests/support/ProductRecords.h"
+#include "tests/shell/ProductRecords.h"
 
 namespace shelltest {
 
@@ -69,14 +69,11 @@ private:
     std::vector<float*> m_outputPointers;
 };
 
-using testsupport::installProductRecords;
-using testsupport::makeRecord;
-
 // The product with its parameters installed the way the editor installs them, before the
-// program bank is set up.
+// program bank is set up. It has no editor: the editor's own tests cover the product with it.
 class ProductUnderTest : public MXQuarvelPlugIn {
 public:
-    ProductUnderTest() : MXQuarvelPlugIn(TestHost::callback) {}
+    ProductUnderTest() : MXQuarvelPlugIn(TestHost::callback, nullptr) {}
     void createEditor() override;
     using CPluginBasis::configurationChanged;
     bool algorithmReady() const { return m_bAlgorithmReady.load(); }

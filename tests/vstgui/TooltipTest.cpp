@@ -26,6 +26,16 @@ void waitAndIdle(CFrame& frame, int milliseconds) {
     frame.idle();
 }
 
+// A support that reports its own end.
+class WatchedTooltipSupport : public CTooltipSupport {
+public:
+    WatchedTooltipSupport(CFrame* frame, int delay, bool* ended) : CTooltipSupport(frame, delay), m_pEnded(ended) {}
+    ~WatchedTooltipSupport() override { *m_pEnded = true; }
+
+private:
+    bool* m_pEnded;
+};
+
 CView* viewWithTooltip(CFrame& frame, const CRect& size, const char* tip) {
     auto* view = new CView(size);
     if (tip != nullptr) view->setAttribute(kCViewTooltipAttribute, static_cast<long>(std::strlen(tip) + 1), tip);
@@ -67,15 +77,21 @@ TEST(CTooltipSupport, ShowsAfterTheDelayAndHidesOnAPress) {
 }
 
 TEST(CTooltipSupport, AFrameDeletedFirstTakesItsSupportAlong) {
-    // The editor's way: it keeps no reference and deletes the frame directly. Nothing
-    // may fire afterwards and nothing leaks (the sanitizer build checks both).
+    // The editor's way: it keeps no reference and deletes the frame directly. The support
+    // goes with the frame, its running timer with it, so nothing fires afterwards (the
+    // sanitizer build also sees any touch of the freed support).
     CFrame* frame = new CFrame(CRect(0, 0, 200, 100), nullptr, nullptr);
     viewWithTooltip(*frame, CRect(10, 10, 50, 30), "Fine tune");
-    new CTooltipSupport(frame, 5);
+    bool ended = false;
+    auto* tips = new WatchedTooltipSupport(frame, 5, &ended);
+    EXPECT_EQ(frame->getMouseObserver(), tips);
     kittest::move(*frame, 20, 20, 0);  // the timer is running
+    EXPECT_FALSE(ended);
     delete frame;
+    EXPECT_TRUE(ended) << "the frame released its support";
     CFrame* other = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
     waitAndIdle(*other, 10);
+    EXPECT_EQ(other->getMouseObserver(), nullptr);
     delete other;
 }
 

@@ -104,6 +104,8 @@ int wideToUtf8(const char16_t* text, char* out, int outBytes) {
 }
 
 // The system code page is UTF-8 here.
+int ansiToWide(const char* text, char16_t* out, int outUnits) { return utf8ToWide(text, out, outUnits); }
+
 int wideToAnsi(const char16_t* text, char* out, int outBytes) { return wideToUtf8(text, out, outBytes); }
 
 }  // namespace os

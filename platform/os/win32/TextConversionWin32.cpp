@@ -10,6 +10,11 @@ int utf8ToWide(const char* text, char16_t* out, int outUnits) {
     return MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t*>(out), outUnits);
 }
 
+int ansiToWide(const char* text, char16_t* out, int outUnits) {
+    if (text == nullptr || out == nullptr || outUnits <= 0) return 0;
+    return MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<wchar_t*>(out), outUnits);
+}
+
 int wideToUtf8(const char16_t* text, char* out, int outBytes) {
     if (text == nullptr || out == nullptr || outBytes <= 0) return 0;
     return WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text), -1, out, outBytes,

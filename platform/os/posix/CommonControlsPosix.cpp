@@ -1,0 +1,7 @@
+#include "platform/os/CommonControls.h"
+
+namespace os {
+
+void initCommonControls() {}
+
+}  // namespace os

@@ -1,0 +1,25 @@
+#pragma once
+// What the plug-in and its editor know of each other, so that neither needs the other's
+// class: the plug-in reaches an editor built on the framework through IFrameworkEditor, the
+// editor hands the host's keys to its effect through IEditorKeyHandler. The plug-in base
+// implements the one, the editor base the other; each side finds the interface by a
+// dynamic_cast of the kit's editor or of the effect it holds.
+//
+// Threads: every operation comes on the user-interface thread.
+
+struct VstKeyCode;
+
+class IFrameworkEditor {
+public:
+    virtual ~IFrameworkEditor() = default;
+    // A program supplies the data block of a parameter larger than one float.
+    virtual void setParameterData(int index, void* data, int size, int offset) = 0;
+    virtual void sampleRateChanged(float sampleRate) = 0;
+};
+
+class IEditorKeyHandler {
+public:
+    virtual ~IEditorKeyHandler() = default;
+    // True when the effect used the key.
+    virtual bool onEditorKeyDown(VstKeyCode& key) = 0;
+};
