@@ -13,7 +13,17 @@
 namespace {
 
 const int kMargin = 32;
-const int kKeep = 65;  // 32 frames before the read position and 33 from it on
+// Frames a block must hold from the read position on: the widest filter's right taps and
+// the position itself. A block keeps kMargin frames before it for the left taps.
+const int kAhead = 33;
+const int kKeep = kMargin + kAhead;  // history frames between calls
+const int kHistoryBlock = 1024;      // history frames that hold history plus new input
+// The filter: cut-off at ratio 1 (and below), half-width steps per unit of ratio or
+// quality change, the cut-off's drop above ratio 1, and the ratio jump that rebuilds it.
+const float kCutoff = 0.95f;
+const float kWidthSteps = -30.0f;
+const float kCutoffDrop = 0.34999996f;  // the float nearest 0.35
+const double kRebuildJump = 1.2;
 const int kPhases = 256;
 const int kMaxHalfWidth = 32;
 const int kLanes = 4;
@@ -45,7 +55,7 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
       m_nPhase(0),
       m_nOutIndex(0),
       m_nHalfWidth(2),
-      m_nBlock(1024),
+      m_nBlock(kHistoryBlock),
       m_nFill(kKeep),
       m_nStride(strideFor(channels)),
       m_bEightLanes(strideFor(channels) == 8 && scrubberHasAvx()),
@@ -70,9 +80,9 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
     m_pPhaseTable = m_pArena->allocateFloats(kPhases * (2 * kMaxHalfWidth + 1));
     m_ppPendingSource = static_cast<float**>(m_pArena->allocateArray(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1));
     m_dRatio = 1.0;
-    const int k = static_cast<int>(m_fQuality * -30.0f);
+    const int k = static_cast<int>(m_fQuality * kWidthSteps);
     const int d = 2 - k / 2;
-    buildTable(d, 0.95f);
+    buildTable(d, kCutoff);
     m_nHalfWidth = d;
     m_nFill = kKeep;
     m_nIn = 1;
@@ -134,16 +144,17 @@ void Scrubber::setRatio(int nIn, int nOut) {
     m_nOutIndex = 0;
     const float r = static_cast<float>(nIn) / static_cast<float>(nOut);
     const double rd = static_cast<double>(r);
-    if (m_dRatio > rd * 1.2 || rd > m_dRatio * 1.2) {
+    if (m_dRatio > rd * kRebuildJump || rd > m_dRatio * kRebuildJump) {
         const float q = m_fQuality;
         int k;
         float e;
         if (r >= 1.0f) {
-            k = static_cast<int>(((1.0f - 1.0f / r) + q) * -30.0f);
-            e = (0.95f - (1.0f - 1.0f / (r * r)) * (1.0f - q) * 0.34999996f) / r;
+            // Fewer output frames than input: the cut-off falls below the input's Nyquist.
+            k = static_cast<int>(((1.0f - 1.0f / r) + q) * kWidthSteps);
+            e = (kCutoff - (1.0f - 1.0f / (r * r)) * (1.0f - q) * kCutoffDrop) / r;
         } else {
-            k = static_cast<int>(((1.0f - r) + q) * -30.0f);
-            e = 0.95f;
+            k = static_cast<int>(((1.0f - r) + q) * kWidthSteps);
+            e = kCutoff;
         }
         const int d = 2 - k / 2;
         buildTable(d, e);
@@ -234,11 +245,11 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     int b = m_nPhase % m_nOut;
     int a = count - m_nPhase / m_nOut;
     if (stopAt > m_nOut) stopAt = m_nOut;
-    if (m_nIn == m_nOut && b == 0 && m_nStride == 1 && a >= 33) {
+    if (m_nIn == m_nOut && b == 0 && m_nStride == 1 && a >= kAhead) {
         // Each output frame reads the next input frame at sub-phase 0; the output frames
         // that do not end the call (those after which the loop below advances) go four at
         // a time.
-        int n = a - 32;
+        int n = a - (kAhead - 1);
         if (n > m_nOut - m_nOutIndex - 1) n = m_nOut - m_nOutIndex - 1;
         if (n > stopAt - m_nOutIndex) n = stopAt - m_nOutIndex;
         if (n > 0) {
@@ -252,12 +263,12 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     // frames written (its count was 0) writes nothing. Where each output frame reads is
     // worked out for a batch of frames first, then the batch is filtered.
     bool complete = false;
-    while (!complete && a >= 33 && m_nOutIndex < stopAt) {
+    while (!complete && a >= kAhead && m_nOutIndex < stopAt) {
         int phases[kBatch];
         int starts[kBatch];
         const int first = m_nOutIndex;
         int n = 0;
-        while (n < kBatch && a >= 33 && m_nOutIndex < stopAt) {
+        while (n < kBatch && a >= kAhead && m_nOutIndex < stopAt) {
             phases[n] = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * 256.0f);
             starts[n] = i0 - d;
             ++n;
@@ -273,7 +284,7 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         }
         filterFrames(phases, starts, n, dst, dstOffset + first);
     }
-    if (!complete && a >= 33 && m_nOutIndex < m_nOut) {
+    if (!complete && a >= kAhead && m_nOutIndex < m_nOut) {
         // Paused at stopAt inside the block: the whole read position goes into the phase,
         // where the next call of this block takes it up.
         m_nPhase = (i0 - start) * m_nOut + b;
@@ -361,7 +372,7 @@ void Scrubber::closeBlock(int count, int rest) {
 int Scrubber::leadInOutputs(int nIn, int nOut) {
     // The 33 silent history frames before the first input give the outputs that lie
     // strictly before it: ceil(33 nOut / nIn) - 1 of them.
-    const std::int64_t num = 33 * static_cast<std::int64_t>(nOut);
+    const std::int64_t num = kAhead * static_cast<std::int64_t>(nOut);
     return static_cast<int>((num + nIn - 1) / nIn) - 1;
 }
 
@@ -426,7 +437,7 @@ int Scrubber::takeOutput(float** dst, int dstOffset, int frames) {
             m_nPendingIn -= h;
             m_nOpenBlock = h + m_nFill - kMargin;
         }
-        int rest = 33;
+        int rest = kAhead;
         if (!interpolate(kMargin, dst, dstOffset - base, m_nOpenBlock, &rest, stopAt)) break;
         closeBlock(m_nOpenBlock, rest);
         m_nOpenBlock = -1;
@@ -463,7 +474,7 @@ void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, i
         }
         nIn -= h;
         const int count = h + m_nFill - kMargin;
-        int rest = 33;
+        int rest = kAhead;
         if (!silent) interpolate(kMargin, dst, dstOffset, count, &rest, m_nOut);
         closeBlock(count, rest);
     }
