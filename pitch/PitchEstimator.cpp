@@ -22,56 +22,44 @@ inline int binEdge(float x, int limit) {
     return static_cast<int>(x);
 }
 
-// The largest of x[0 .. n) and start, as a running "larger than" would find it: a value
-// that is not a number never wins. max(v, m) answers m unless v is larger.
-inline float largestFrom(float start, const float* x, int n) {
+// The largest (or smallest) of x[0 .. n) and start, as a running strict comparison finds
+// it: a value that is not a number never wins. max(v, m) and min(v, m) answer m unless v
+// is beyond it.
+template <bool Largest>
+float extremeFrom(float start, const float* x, int n) {
+    const auto beyond = [](float v, float best) { return Largest ? v > best : v < best; };
     __m128 m = _mm_set1_ps(start);
     int i = 0;
-    for (; i + 4 <= n; i += 4) m = _mm_max_ps(_mm_loadu_ps(x + i), m);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(x + i);
+        m = Largest ? _mm_max_ps(v, m) : _mm_min_ps(v, m);
+    }
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, m);
     float best = start;
     for (float v : lanes)
-        if (v > best) best = v;
+        if (beyond(v, best)) best = v;
     for (; i < n; ++i)
-        if (x[i] > best) best = x[i];
+        if (beyond(x[i], best)) best = x[i];
     return best;
 }
 
-// The smallest of x[0 .. n) and start, as a running "smaller than" would find it.
-inline float smallestFrom(float start, const float* x, int n) {
-    __m128 m = _mm_set1_ps(start);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) m = _mm_min_ps(_mm_loadu_ps(x + i), m);
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, m);
-    float best = start;
-    for (float v : lanes)
-        if (v < best) best = v;
-    for (; i < n; ++i)
-        if (x[i] < best) best = x[i];
-    return best;
-}
-
-// Index of the first smallest value over [0, count), found as firstMaximum finds its own.
-inline int firstMinimum(const float* r, int count) {
-    if (count <= 1 || std::isnan(r[0])) return 0;
-    const float best = smallestFrom(r[0], r + 1, count - 1);
-    for (int i = 0; i < count; ++i)
-        if (r[i] == best) return i;
-    return 0;
-}
-
-// Index of the first largest value over [from, from + count); an empty range gives from.
-// The largest value first, then where it first occurs: the same index a scan that moves
-// on only for a strictly larger value finds (equal zeros of either sign included).
-inline int firstMaximum(const float* r, int from, int count) {
+// Index of the first largest (or smallest) value over [from, from + count); an empty range
+// gives from. The extreme value first, then where it first occurs: the same index a scan
+// that moves on only for a strictly greater (smaller) value finds, equal zeros of either
+// sign included.
+template <bool Largest>
+int firstExtreme(const float* r, int from, int count) {
     if (count <= 1 || std::isnan(r[from])) return from;
-    const float best = largestFrom(r[from], r + from + 1, count - 1);
+    const float best = extremeFrom<Largest>(r[from], r + from + 1, count - 1);
     for (int i = from; i < from + count; ++i)
         if (r[i] == best) return i;
     return from;
 }
+
+inline int firstMaximum(const float* r, int from, int count) { return firstExtreme<true>(r, from, count); }
+inline int firstMinimum(const float* r, int count) { return firstExtreme<false>(r, 0, count); }
+inline float largestFrom(float start, const float* x, int n) { return extremeFrom<true>(start, x, n); }
 
 }  // namespace
 

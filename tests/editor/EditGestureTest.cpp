@@ -23,29 +23,25 @@ namespace {
 
 float pitchValue(float semitones) { return (semitones + 12.0f) / 24.0f; }
 
-class Gestures : public testing::Test {
+class Gestures : public ProductFixture {
 protected:
     void SetUp() override {
-        clearHostCalls();
-        plugin = new MXQuarvelPlugIn(hostCallback, &createProductEditor);
-        plugin->initInstance();
-        effect = plugin->getAeffect();
-        editor = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor());
-        ASSERT_NE(editor, nullptr);
+        ProductFixture::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0.0f), 1);
         frame = editor->getFrame();
         ASSERT_NE(frame, nullptr);
         clearHostCalls();
     }
-    void TearDown() override {
-        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-        clearHostCalls();
-    }
 
-    VSTGUI::CControl* named(const char* name) const { return editor->getControl(editor->getControlTagByName(name)); }
     // The centre of a view, in frame coordinates.
     VSTGUI::CPoint centreOf(const char* name) const {
-        const VSTGUI::CRect& r = named(name)->getViewSize();
+        const VSTGUI::CControl* view = named(name);
+        if (view == nullptr) {
+            ADD_FAILURE() << "no control " << name;
+            return VSTGUI::CPoint(-1, -1);
+        }
+        const VSTGUI::CRect& r = view->getViewSize();
         return VSTGUI::CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     void press(VSTGUI::CPoint where, long buttons = VSTGUI::kLButton) { frame->onMouseDown(where, buttons); }
@@ -75,9 +71,6 @@ protected:
     static int count(VstInt32 opcode) { return static_cast<int>(hostCalls(opcode).size()); }
 
     testsupport::MessageBoxCapture boxes;
-    MXQuarvelPlugIn* plugin = nullptr;
-    AEffect* effect = nullptr;
-    MXQuarvelEditor* editor = nullptr;
     VSTGUI::CFrame* frame = nullptr;
 };
 
@@ -167,6 +160,7 @@ TEST_F(Gestures, TheCheckBoxAndResetAreGesturesOnTheirParameters) {
     effect->setParameter(effect, 1, 0.3f);
     clearHostCalls();
     VSTGUI::CControl* reset = named("ResetBut");
+    ASSERT_NE(reset, nullptr);
     frame->onWindowMessage(nullptr, nullptr, 0x0111, static_cast<VSTGUI::WPARAM>(reset->getTag()), 0);
     EXPECT_EQ(heard(), "B0 A0 E0 B1 A1 E1 B2 A2 A2 E2");
 }

@@ -10,6 +10,9 @@
 #include "platform/vstgui/CControl.h"
 #include "shell/COpcodesBasis.h"
 #include "shell/CPluginBasis.h"
+#include "shell/MXQuarvelPlugIn.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
@@ -90,5 +93,32 @@ constexpr int kAllFlags = CEditorBasis::kLoadBitmaps | CEditorBasis::kLoadContro
 
 // The text of a view's tooltip attribute, empty without one.
 std::string toolTipOf(const VSTGUI::CView* view);
+
+// The product as the module builds it, attached to the recording host, with its editor;
+// closed through its dispatcher after the test.
+class ProductFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        clearHostCalls();
+        plugin = new MXQuarvelPlugIn(hostCallback, &createProductEditor);
+        plugin->initInstance();
+        effect = plugin->getAeffect();
+        editor = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor());
+        ASSERT_NE(editor, nullptr);
+    }
+    void TearDown() override {
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);  // deletes the plug-in and the editor
+        clearHostCalls();
+    }
+    // The view built for the control record of that name; null when there is none.
+    VSTGUI::CControl* named(const char* name) const {
+        const int tag = editor->getControlTagByName(name);
+        return tag < 0 ? nullptr : editor->getControl(tag);
+    }
+
+    MXQuarvelPlugIn* plugin = nullptr;
+    AEffect* effect = nullptr;
+    MXQuarvelEditor* editor = nullptr;
+};
 
 }  // namespace editortest

@@ -28,26 +28,10 @@ namespace {
 float pitchValue(float semitones) { return (semitones + 12.0f) / 24.0f; }
 float fineValue(float cents) { return (cents + 50.0f) / 100.0f; }
 
-class ProductInstance : public testing::Test {
+class ProductInstance : public ProductFixture {
 protected:
-    void SetUp() override {
-        clearHostCalls();
-        plugin = new MXQuarvelPlugIn(hostCallback, &createProductEditor);
-        plugin->initInstance();
-        effect = plugin->getAeffect();
-        editor = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor());
-        ASSERT_NE(editor, nullptr);
-    }
-    void TearDown() override {
-        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);  // deletes the plug-in and the editor
-        clearHostCalls();
-    }
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr) {
         return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
-    }
-    VSTGUI::CControl* named(const char* name) const {
-        const int tag = editor->getControlTagByName(name);
-        return tag < 0 ? nullptr : editor->getControl(tag);
     }
     float valueOf(const char* name) const {
         VSTGUI::CControl* view = named(name);
@@ -60,9 +44,6 @@ protected:
     std::vector<HostCall> automation() const { return hostCalls(audioMasterAutomate); }
 
     MessageBoxCapture boxes;
-    MXQuarvelPlugIn* plugin = nullptr;
-    AEffect* effect = nullptr;
-    MXQuarvelEditor* editor = nullptr;
 };
 
 }  // namespace

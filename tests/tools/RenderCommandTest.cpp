@@ -2,6 +2,7 @@
 // (with a file-size limit where the case asks for one), checked by exit code, message and
 // what is left on disk.
 
+#include "tests/tools/RenderSignals.h"
 #include "tools/render/RenderJob.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +39,8 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
     f << bytes;
 }
 
-Audio tone(int rate, int channels, double seconds, double peak) {
-    Audio a;
-    a.sampleRate = rate;
-    const int n = static_cast<int>(seconds * rate);
-    a.channels.assign(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(n)));
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < n; ++i)
-            a.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
-                static_cast<float>(peak * std::sin(2.0 * 3.14159265358979 * 180.0 * (c + 1) * i / rate));
-    return a;
-}
+// A 180 Hz sine on every channel (times the channel number) at the given peak.
+Audio tone(int rate, int channels, double seconds, double peak) { return rendertest::tone(rate, channels, seconds, 180.0, peak); }
 
 struct Outcome {
     int code = -1;

@@ -1,4 +1,5 @@
 #include "tools/render/FactoryPrograms.h"
+#include "tests/tools/RenderSignals.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/StreamRender.h"
@@ -43,17 +44,7 @@ private:
     std::filesystem::path m_path;
 };
 
-Audio tone(int rate, int channels, double seconds, double hz) {
-    Audio a;
-    a.sampleRate = rate;
-    const int n = static_cast<int>(seconds * rate);
-    a.channels.assign(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(n)));
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < n; ++i)
-            a.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
-                static_cast<float>(0.3 * std::sin(2.0 * 3.14159265358979 * hz * (c + 1) * i / rate));
-    return a;
-}
+Audio tone(int rate, int channels, double seconds, double hz) { return rendertest::tone(rate, channels, seconds, hz, 0.3); }
 
 std::string readBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
