@@ -37,11 +37,12 @@ const Program kPrograms[] = {
     {"A quint down", -7, 0, 1},
 };
 
-// Hands the changed values on in the plug-in's order: pitch, fine tune, formant switch.
-void pushChanged(MXQuarvelAlgo& algo, const Program& from, const Program& to) {
-    if (to.semitones != from.semitones) algo.setPitch(to.semitones);
-    if (to.cents != from.cents) algo.setFineTune(to.cents);
-    if (to.preserve != from.preserve) algo.setPreserveFormant(to.preserve);
+// Hands the values on in the plug-in's order: pitch, fine tune, formant switch; the
+// changed ones only (a program change), or all three (a host that sets every parameter).
+void pushChanged(MXQuarvelAlgo& algo, const Program& from, const Program& to, bool all) {
+    if (all || to.semitones != from.semitones) algo.setPitch(to.semitones);
+    if (all || to.cents != from.cents) algo.setFineTune(to.cents);
+    if (all || to.preserve != from.preserve) algo.setPreserveFormant(to.preserve);
 }
 
 // Whether the engine renders these settings by time-stretching (pitch and formants move
@@ -58,7 +59,7 @@ struct ChangeFigures {
 // Plays the sine through `before` for a while, hands `after` on between two blocks and
 // measures the output from the change until two seconds after its input comes out.
 // With before == after nothing is handed on: the settings' own steady output.
-ChangeFigures measureChange(int rate, int channels, const Program& before, const Program& after) {
+ChangeFigures measureChange(int rate, int channels, const Program& before, const Program& after, bool all = false) {
     const int latency = render::latency(rate);
     const int at = (latency + rate * 3 / 2) / kBlock * kBlock;
     const int end = at + latency + 2 * rate;
@@ -71,7 +72,7 @@ ChangeFigures measureChange(int rate, int channels, const Program& before, const
     render::push(algo, {before.semitones, before.cents, before.preserve});
     algo.resume();
     render::run(algo, input, output, 0, at, kBlock);
-    if (&before != &after) pushChanged(algo, before, after);
+    if (&before != &after) pushChanged(algo, before, after, all);
     render::run(algo, input, output, at, end, kBlock);
     ChangeFigures f{1e9, 0.0};
     for (const auto& row : output) {
@@ -107,13 +108,16 @@ TEST(SettingsChangeTest, ChangesOnOnePathNeitherDropOutNorClick) {
 
     std::printf("\n%-18s %-18s %9s %9s %9s\n", "from", "to", "low RMS", "own low", "step");
     for (const Pair& p : pairs) {
-        const ChangeFigures f = measureChange(44100, 1, *p.from, *p.to);
         const double own = std::min(measureChange(44100, 1, *p.from, *p.from).lowestRms,
                                     measureChange(44100, 1, *p.to, *p.to).lowestRms);
-        std::printf("%-18s %-18s %9.3f %9.3f %9.3f\n", p.from->name, p.to->name, f.lowestRms, own, f.largestStep);
-        const std::string where = std::string(p.from->name) + " -> " + p.to->name;
-        EXPECT_GE(f.lowestRms, 0.35 * std::min(kSteadyRms, own)) << where;
-        EXPECT_LE(f.largestStep, 0.1) << where;
+        for (bool all : {false, true}) {
+            const ChangeFigures f = measureChange(44100, 1, *p.from, *p.to, all);
+            std::printf("%-18s %-18s %9.3f %9.3f %9.3f%s\n", p.from->name, p.to->name, f.lowestRms, own, f.largestStep,
+                        all ? "  (all three set)" : "");
+            const std::string where = std::string(p.from->name) + " -> " + p.to->name + (all ? ", all three set" : "");
+            EXPECT_GE(f.lowestRms, 0.35 * std::min(kSteadyRms, own)) << where;
+            EXPECT_LE(f.largestStep, 0.1) << where;
+        }
     }
 }
 
