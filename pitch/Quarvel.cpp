@@ -61,7 +61,6 @@ Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
       m_nReadIndex(0),
       m_nReady(0),
       m_nResampled(0),
-      m_nResampledLead(0),
       m_stretcher(detector, usableRate(sampleRate), 1.0f, 0.0f),
       m_bFirstCall(true),
       m_bStretchMode(false),
@@ -133,8 +132,7 @@ void Quarvel::reset() {
 void Quarvel::updateRatio(float totalCents, float formantCents) {
     m_fTotalCents = usableCents(totalCents);
     m_fFormantCents = usableCents(formantCents);
-    // The path that renders now: a pending change has not been carried out yet.
-    const bool playingStretch = m_bModeChanged ? !m_bStretchMode : m_bStretchMode;
+    const bool playingStretch = isStretchPlaying();
     const float d = static_cast<float>(std::fabs(static_cast<double>(m_fTotalCents - m_fFormantCents)));
     if (d < 0.0001f) {
         const float f = ratio(m_fTotalCents);
@@ -161,13 +159,11 @@ void Quarvel::updateRatio(float totalCents, float formantCents) {
 
 int Quarvel::process(float** out, int offset, int n) {
     // The onset analysis serves only the stretch path, which may be asked for at any
-    // moment: it follows the input on either path.
-    // Twice the frames the call's input brings in, and two more: enough to keep up, little
-    // enough for any block.
+    // moment: it follows the input on either path, by at most twice the frames this call's
+    // input brings in and two more (enough to keep up, little enough for any block).
     const int hop = m_stretcher.getOnsetDetector()->getHop();
     const int budget = 2 * (n > 0 ? n : 0) / hop + 2;
-    const bool playingStretch = m_bModeChanged ? !m_bStretchMode : m_bStretchMode;
-    if (playingStretch)
+    if (isStretchPlaying())
         m_stretcher.followOwnInput(budget);
     else
         m_stretcher.followInput(m_dAnalysisPos, budget);
@@ -185,10 +181,6 @@ int Quarvel::process(float** out, int offset, int n) {
         if (m_nReadIndex < m_nReady) continue;
         refill();
         m_nReadIndex = 0;
-        // A stretch refill hands its segment to the resampler, whose frames are then made
-        // as they are asked for; every other refill leaves its frames ready.
-        m_nResampled = m_stretchResampler.isPending() ? m_nResampledLead : m_nReady;
-        m_nResampledLead = 0;
         if (m_nReady > 0) {
             idle = 0;
         } else if (++idle >= kIdleRefills && sum < n) {
@@ -201,6 +193,11 @@ int Quarvel::process(float** out, int offset, int n) {
     }
     m_bFirstCall = false;
     return 0;
+}
+
+bool Quarvel::isStretchPlaying() const {
+    // A pending change has not been carried out yet.
+    return m_bModeChanged ? !m_bStretchMode : m_bStretchMode;
 }
 
 int Quarvel::resampleUpTo(int frames) {
@@ -232,6 +229,9 @@ void Quarvel::refill() {
         m_nReady = 0;
         renderFormantPreserving(m_output.getRows(), &m_nReady);
     }
+    // A stretch refill may have handed its segment to the resampler, whose frames are then
+    // made as they are asked for (m_nResampled set there); every other leaves its frames ready.
+    if (!m_stretchResampler.isPending()) m_nResampled = m_nReady;
 }
 
 int Quarvel::renderStretch(float** rows, float f) {
@@ -259,7 +259,7 @@ void Quarvel::normalStretchRefill(float f) {
             clearChannels(m_nChannels, m_output.getRows(), 0, lead);
             m_bDelayFirstBlock = false;
             m_nReady = lead + count;
-            m_nResampledLead = lead;
+            m_nResampled = lead;
             m_dSynthPos += count;
             m_dAnalysisPos = m_dSynthPos;
             return;

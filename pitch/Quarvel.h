@@ -66,6 +66,8 @@ private:
     // the path yields nothing; returns the frames written.
     int renderStretchFrames(int wanted, int at, float f);
     int periodFrom(float lag) const;
+    // The path that renders now (a pending change is not carried out yet).
+    bool isStretchPlaying() const;
     // Makes frames of m_output valid up to frames (pulling a pending segment from the
     // stretch resampler); returns how far they are valid.
     int resampleUpTo(int frames);
@@ -94,7 +96,6 @@ private:
     int m_nReadIndex;
     int m_nReady;
     int m_nResampled;  // frames of m_output valid so far (below m_nReady while a segment is resampled)
-    int m_nResampledLead;  // silent frames a refill put in front of the segment it resamples
     ChannelBuffers m_output;
     TimeStretcher m_stretcher;
     ChannelBuffers m_crossfade;

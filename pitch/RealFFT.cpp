@@ -1,5 +1,7 @@
 #include "pitch/RealFFT.h"
 
+#include "pitch/CpuFeatures.h"
+
 #include <xmmintrin.h>
 
 #include <cmath>
@@ -72,21 +74,11 @@ int complexPasses(int nc) {
     return passes;
 }
 
-bool avxSupported() {
-#if defined(QUARVEL_FFT_X86) && defined(__GNUC__)
-    // Checks the operating system's support of the AVX registers as well.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-#else
-    return false;
-#endif
-}
-
 const FFTKernel* kernelOf(FFTKernelKind kind) {
     switch (kind) {
 #if defined(QUARVEL_FFT_X86)
         case FFTKernelKind::Avx:
-            return avxSupported() ? &kFFTKernelAvx : nullptr;
+            return cpuHasAvx() ? &kFFTKernelAvx : nullptr;
         case FFTKernelKind::Sse2:
             return &kFFTKernelSse2;
 #endif

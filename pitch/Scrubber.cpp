@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pitch/CpuFeatures.h"
 #include "pitch/ScrubberFilter.h"
 #include "processing/ChannelOps.h"
 #include "processing/ScratchArena.h"
@@ -36,16 +37,6 @@ int strideFor(int channels) { return channels <= 1 ? 1 : (channels + kLanes - 1)
 
 }  // namespace
 
-bool scrubberHasAvx() {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    // Checks the operating system's support of the AVX registers as well.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-#else
-    return false;
-#endif
-}
-
 Scrubber::Scrubber(int channels, float quality, void* externalMemory, int externalBytes)
     : m_dRatio(1.0),
       m_nChannels(channels),
@@ -58,7 +49,7 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
       m_nBlock(kHistoryBlock),
       m_nFill(kKeep),
       m_nStride(strideFor(channels)),
-      m_bEightLanes(strideFor(channels) == 8 && scrubberHasAvx()),
+      m_bEightLanes(strideFor(channels) == 8 && cpuHasAvx()),
       m_pFrames(nullptr),
       m_pTable(nullptr),
       m_pPhaseTable(nullptr),
@@ -269,7 +260,7 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         const int first = m_nOutIndex;
         int n = 0;
         while (n < kBatch && a >= kAhead && m_nOutIndex < stopAt) {
-            phases[n] = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * 256.0f);
+            phases[n] = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * static_cast<float>(kPhases));
             starts[n] = i0 - d;
             ++n;
             m_nOutIndex += 1;

@@ -7,6 +7,3 @@
 // Needs AVX.
 void scrubberFilterEightLanes(const float* table, int taps, const int* phases, const int* starts, int count,
                               const float* frames, float* lanes);
-
-// Whether the processor and the operating system run AVX.
-bool scrubberHasAvx();

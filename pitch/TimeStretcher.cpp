@@ -116,9 +116,14 @@ void TimeStretcher::followOwnInput(int maxFrames) {
     m_pOnset->advance(m_dReadPos + m_nTemplateLength - hop, maxFrames);
 }
 
-bool TimeStretcher::onsetGate(double position, int count, float* strength, double* peakPos) {
+void TimeStretcher::askAboutOnsets(double position, int count) {
+    // Frames analysed beyond those the last pass-through walked make its distance stale.
     m_bPassOnsetKnown = false;
     m_pOnset->update(position, count);
+}
+
+bool TimeStretcher::onsetGate(double position, int count, float* strength, double* peakPos) {
+    askAboutOnsets(position, count);
     double p = position;
     const float v = m_pOnset->peakInRange(position, count, &p);
     const bool hit = v > m_fOnsetThreshold;
@@ -187,7 +192,7 @@ int TimeStretcher::produce(float** out, int* n) {
     // The search range for a jump: around the ideal position, after the guard, held.
     double freeStart = ideal - (segment / 2);
     if (freeStart < oldest) freeStart = oldest;
-    const double searchStart = freeStart < m_dGuardPos ? (m_dGuardPos < oldest ? oldest : m_dGuardPos) : freeStart;
+    const double searchStart = freeStart < m_dGuardPos ? m_dGuardPos : freeStart;
     if (oldest > m_dReadPos) m_dReadPos = oldest;
     // A factor that is not a usable number leaves the ideal position undefined.
     if (std::isnan(ideal) || !(factor > 0.0)) return 0;
@@ -198,11 +203,10 @@ int TimeStretcher::produce(float** out, int* n) {
     if (!passThrough && searchStart + segment + templ > total) return 0;
 
     int got = 0;
-    if (m_fFactor != 1.0f && isCornered(total, freeStart)) {
+    if (m_fFactor != 1.0f && isCornered(total, freeStart, segment)) {
         // Asked about the onsets of its template like every other step, although no onset
         // holds it now: the analysis stays in the order the questions take it.
-        m_pOnset->update(m_dReadPos, templ);
-        m_bPassOnsetKnown = false;
+        askAboutOnsets(m_dReadPos, templ);
         got = jumpStep(out, ideal, freeStart, total);
     } else if (passThrough) {
         got = passThroughStep(out);
@@ -221,13 +225,12 @@ int TimeStretcher::produce(float** out, int* n) {
     return 0;
 }
 
-bool TimeStretcher::isCornered(double total, double freeStart) const {
+bool TimeStretcher::isCornered(double total, double freeStart, int segment) const {
     // Onsets one after the other keep the guard up with the read position, so no jump may
     // go back, and the read position runs ahead of the clock until the input runs out
     // under it; the shifter would then start over without a crossfade. With less than two
     // templates of input ahead, and a jump back to the clock possible, the step goes back
     // over the guard instead.
-    const int segment = segmentLength(m_fQuality);
     return m_dReadPos + 2.0 * m_nTemplateLength > total && freeStart <= m_dReadPos - segment;
 }
 

@@ -71,7 +71,9 @@ private:
     // A jump to the best match near the ideal position, crossfaded from the continuation.
     int jumpStep(float** out, double ideal, double searchStart, double total);
     int jumpFade(int period) const;
-    bool isCornered(double total, double freeStart) const;
+    bool isCornered(double total, double freeStart, int segment) const;
+    // Brings the onset analysis up to position + count before a step looks at it.
+    void askAboutOnsets(double position, int count);
 
     int m_nChannels;
     double m_dSampleRate;

@@ -1,9 +1,9 @@
 #include "shell/CPluginBasis.h"
 
 #include <cstdint>
-#include <thread>
 
 #include "platform/os/AudioFloatingPointScope.h"
+#include "platform/os/Thread.h"
 #include "platform/vst2/VstStrings.h"
 #include "shell/EditorCalls.h"
 #include "shell/VersionRecord.h"
@@ -128,7 +128,7 @@ void CPluginBasis::processBlock(float**, float**, VstInt32, bool) {}
 
 bool CPluginBasis::withdrawAlgorithm() {
     const bool wasReady = m_bAlgorithmReady.exchange(false);
-    while (m_bProcessing.load()) std::this_thread::yield();
+    while (m_bProcessing.load()) os::yieldThread();
     return wasReady;
 }
 
