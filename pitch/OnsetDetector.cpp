@@ -99,7 +99,7 @@ void OnsetDetector::update(double position, int count) {
     computeFrames(target, total);
 }
 
-void OnsetDetector::advance(double position, int maxFrames) {
+void OnsetDetector::advance(double position) {
     const double total = m_pRing->getTotalWritten();
     // Frame c is complete once (c - 1) x hop + N samples are written.
     const double newestComplete = std::floor((total - m_nFrameLength) / m_nHop) + 1.0;
@@ -111,8 +111,7 @@ void OnsetDetector::advance(double position, int maxFrames) {
     double oldest = total - m_pRing->m_nLength;
     if (oldest < 0.0) oldest = 0.0;
     skipUnheldFrames(oldest);
-    const double last = static_cast<double>(m_nFrames) + maxFrames - 1;
-    computeFrames(target < last ? target : last, total);
+    computeFrames(target, total);
 }
 
 float OnsetDetector::blockFlux() {

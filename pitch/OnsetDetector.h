@@ -27,9 +27,8 @@ public:
     // Keeps the analysis up with the input while nobody asks about it: computes the frames
     // before frame trunc(position / hop) whose samples are all written, and no other. They
     // are the frames update would compute later, in the same order, so asking later gives
-    // the same answers, without the whole backlog landing on one call. At most maxFrames
-    // are analysed per call; what is left waits for the next call (or a question).
-    void advance(double position, int maxFrames);
+    // the same answers, without the whole backlog landing on one call.
+    void advance(double position);
     // Largest flux of the held, done frames trunc(start / hop) .. trunc((start + count) /
     // hop) - 1; *peakPosition gets that frame's centre, or start when none is above 0.
     float peakInRange(double start, int count, double* peakPosition);

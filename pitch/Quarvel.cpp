@@ -62,7 +62,6 @@ Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
       m_nReady(0),
       m_nResampled(0),
       m_stretcher(detector, usableRate(sampleRate), 1.0f, 0.0f),
-      m_bFirstCall(true),
       m_bStretchMode(false),
       m_bModeChanged(false),
       m_nCrossfadeLength(static_cast<int>(usableRate(sampleRate) / 25.0)),
@@ -121,7 +120,6 @@ void Quarvel::reset() {
     m_nSpacing = 256;
     m_dAnalysisPos = 0.0;
     m_dSynthPos = 0.0;
-    m_bFirstCall = true;
     m_bModeChanged = false;
     // The history's clock restarts with the detector: so does the onset analysis.
     m_stretcher.restartOnsets();
@@ -157,16 +155,18 @@ void Quarvel::updateRatio(float totalCents, float formantCents) {
     }
 }
 
+int Quarvel::framesBeforeRefill() const {
+    // A path with nothing to render (m_nReady 0) asks again at the next frame.
+    return m_nReadIndex < m_nReady ? m_nReady - m_nReadIndex : 1;
+}
+
 int Quarvel::process(float** out, int offset, int n) {
     // The onset analysis serves only the stretch path, which may be asked for at any
-    // moment: it follows the input on either path, by at most twice the frames this call's
-    // input brings in and two more (enough to keep up, little enough for any block).
-    const int hop = m_stretcher.getOnsetDetector()->getHop();
-    const int budget = 2 * (n > 0 ? n : 0) / hop + 2;
+    // moment: it follows the input on either path.
     if (isStretchPlaying())
-        m_stretcher.followOwnInput(budget);
+        m_stretcher.followOwnInput();
     else
-        m_stretcher.followInput(m_dAnalysisPos, budget);
+        m_stretcher.followInput(m_dAnalysisPos);
     int sum = 0;
     int idle = 0;
     while (sum < n) {
@@ -185,13 +185,13 @@ int Quarvel::process(float** out, int offset, int n) {
             idle = 0;
         } else if (++idle >= kIdleRefills && sum < n) {
             // The active path has nothing to render yet (too little input beyond the
-            // synthesis position): the rest of the request is silence and the synthesis
-            // position waits, so the path starts once enough input has come in.
+            // synthesis position): the rest of the request is silence (one frame, when the
+            // caller keeps to framesBeforeRefill) and the synthesis position waits, so the
+            // path starts once enough input has come in.
             clearChannels(m_nChannels, out, offset + sum, n - sum);
             sum = n;
         }
     }
-    m_bFirstCall = false;
     return 0;
 }
 
@@ -215,7 +215,7 @@ void Quarvel::refill() {
     // same, so that its history goes on with the next one.
     resampleUpTo(m_nReady);
     const float f = ratio(m_fFormantCents);
-    if (!m_bFirstCall && m_bModeChanged) {
+    if (m_bModeChanged) {
         m_bModeChanged = false;
         if (m_bStretchMode)
             changeToStretch(f);

@@ -33,7 +33,12 @@ public:
     Quarvel& operator=(const Quarvel&) = delete;
 
     // Writes exactly n frames of every channel to out[c][offset..]. Returns 0.
+    // The output depends only on the input stream when every call asks for at most
+    // framesBeforeRefill() frames, right after the detector took the same number of input
+    // frames: each refill then sees the input up to the frame at which it starts, however
+    // the host cuts its blocks.
     virtual int process(float** out, int offset, int n);
+    int framesBeforeRefill() const;
     virtual int getLatency();
     // One grain step of the formant path into out from frame 0; *produced = frames written.
     virtual int renderFormantPreserving(float** out, int* produced);
@@ -99,7 +104,6 @@ private:
     ChannelBuffers m_output;
     TimeStretcher m_stretcher;
     ChannelBuffers m_crossfade;
-    bool m_bFirstCall;
     bool m_bStretchMode;
     bool m_bModeChanged;
     int m_nCrossfadeLength;

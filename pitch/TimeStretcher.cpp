@@ -106,14 +106,14 @@ void TimeStretcher::setFactor(float factor) {
 
 void TimeStretcher::restartOnsets() { m_pOnset->reset(); }
 
-void TimeStretcher::followInput(double position, int maxFrames) { m_pOnset->advance(position, maxFrames); }
+void TimeStretcher::followInput(double position) { m_pOnset->advance(position); }
 
-void TimeStretcher::followOwnInput(int maxFrames) {
+void TimeStretcher::followOwnInput() {
     // The next step asks about the frames up to trunc((read position + template) / hop):
     // the follower stops two frames short of that, so the step still computes its last
     // frame (and records it as 0 if its samples are not all in), as it always has.
     const int hop = m_pOnset->getHop();
-    m_pOnset->advance(m_dReadPos + m_nTemplateLength - hop, maxFrames);
+    m_pOnset->advance(m_dReadPos + m_nTemplateLength - hop);
 }
 
 void TimeStretcher::askAboutOnsets(double position, int count) {

@@ -36,10 +36,10 @@ public:
     // Keeps the onset analysis up with the input between the questions of the steps, so
     // that no step analyses a backlog at once: while the other path plays, up to position
     // (where this path would start); while this path plays, up to just short of the
-    // frames its next step asks about. Each call analyses at most maxFrames frames: the
-    // work is spread over the host's blocks rather than done right after each step.
-    void followInput(double position, int maxFrames);
-    void followOwnInput(int maxFrames);
+    // frames its next step asks about. The frames done depend only on those positions and
+    // on the input written, never on how the host cuts its blocks.
+    void followInput(double position);
+    void followOwnInput();
 
     int segmentLength(float quality) const;
     bool onsetGate(double position, int count, float* strength, double* peakPos);

@@ -62,8 +62,15 @@ void MXQuarvelAlgo::processSamples(float** inputs, float** outputs, int sampleCo
 void MXQuarvelAlgo::processLimited(float** in, float** out, int count) {
     // Built without a channel there is nothing to read or to write.
     if (m_nEngineChannels == 0) return;
-    m_detector.write(in, 0, count);
-    m_pShifter->process(out, 0, count);
+    // The detector takes the input only up to the frame at which the shifter refills next,
+    // so every refill sees the same input however the host cuts the stream.
+    for (int done = 0; done < count;) {
+        const int ready = m_pShifter->framesBeforeRefill();
+        const int k = count - done < ready ? count - done : ready;
+        m_detector.write(in, done, k);
+        m_pShifter->process(out, done, k);
+        done += k;
+    }
 }
 
 void MXQuarvelAlgo::setPitch(float semitones) {

@@ -105,7 +105,7 @@ TEST(OnsetDetectorTest, FollowingTheInputGivesTheAnswersOfACatchUp) {
             const int m = std::min(c.chunk, n - p);
             append(lazyRing, std::vector<float>(x.begin() + p, x.begin() + p + m));
             append(eagerRing, std::vector<float>(x.begin() + p, x.begin() + p + m));
-            eager.advance(eagerRing.getTotalWritten() - c.lag, c.chunk / 64 + 3);
+            eager.advance(eagerRing.getTotalWritten() - c.lag);
             // Every frame the follower did is complete: none was recorded as 0 early.
             ASSERT_LE((eager.getFrames() - 2) * 64 + 128, eagerRing.getTotalWritten());
         }
@@ -127,19 +127,19 @@ TEST(OnsetDetectorTest, FollowingComputesCompleteFramesOnly) {
     append(ring, x);
     append(lazyRing, x);
     // Frame c is complete once (c - 1) x 64 + 128 samples are in: frames 0 .. 14.
-    onsets.advance(1.0e6, 1000);
+    onsets.advance(1.0e6);
     EXPECT_EQ(onsets.getFrames(), 15);
     lazy.update(0.0, 14 * 64);
     ASSERT_EQ(lazy.getFrames(), 15);
     for (std::int64_t f = 0; f < 15; ++f) EXPECT_EQ(onsets.getFlux(f), lazy.getFlux(f)) << f;
     append(ring, clicks(100));
-    onsets.advance(1.0e6, 1000);
+    onsets.advance(1.0e6);
     EXPECT_EQ(onsets.getFrames(), 17);  // frame 17 needs samples up to 1151
 
     PitchDetector shortRing(1, 44100.0, 1.0f, 88200);
     OnsetDetector behind(&shortRing, 128);
     append(shortRing, x);
-    behind.advance(640.0, 1000);
+    behind.advance(640.0);
     EXPECT_EQ(behind.getFrames(), 10);
 }
 
