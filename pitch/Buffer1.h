@@ -28,7 +28,9 @@ public:
 
     double getTotalWritten() const { return m_dTotalWritten; }
 
-    // Channel count and ring length are read directly by the readers of the history.
+    // The members keep the order of the ring's record, in which the channel count and the
+    // length are public (the readers of the history take them directly) and the rest is
+    // changed by the operations above only: hence the alternating sections.
     int m_nChannels;
 
 protected:

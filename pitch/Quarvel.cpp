@@ -42,8 +42,7 @@ int prefillFor(double sampleRate) {
 }  // namespace
 
 Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
-    : m_nSampleRate(static_cast<int>(usableRate(sampleRate))),
-      m_nPrefill(prefillFor(usableRate(sampleRate))),
+    : m_nPrefill(prefillFor(usableRate(sampleRate))),
       m_fTotalCents(0.0f),
       m_fFormantCents(0.0f),
       m_fFadingTotalCents(0.0f),
@@ -130,29 +129,23 @@ void Quarvel::reset() {
 void Quarvel::updateRatio(float totalCents, float formantCents) {
     m_fTotalCents = usableCents(totalCents);
     m_fFormantCents = usableCents(formantCents);
-    const bool playingStretch = isStretchPlaying();
+    const Path playing = playingPath();
     const float d = static_cast<float>(std::fabs(static_cast<double>(m_fTotalCents - m_fFormantCents)));
-    if (d < 0.0001f) {
+    const Path asked = d < 0.0001f ? Path::Stretch : Path::Grains;
+    if (asked == Path::Stretch) {
         const float f = ratio(m_fTotalCents);
-        if (m_bStretchMode) {
+        // The stretcher goes on where it plays or is about to; it starts its clock only
+        // where it takes over from the grains.
+        if (playing == Path::Stretch || askedPath() == Path::Stretch)
             m_stretcher.setFactor(f);
-        } else if (playingStretch) {
-            // Settings handed on one by one may ask for the other path on the way (a pitch
-            // set before the formant switch): the stretch path plays on, nothing fades.
-            m_bStretchMode = true;
-            m_bModeChanged = false;
-            m_stretcher.setFactor(f);
-        } else {
+        else
             m_stretcher.init(m_dAnalysisPos, m_dSynthPos, f);
-            m_bStretchMode = true;
-            m_bModeChanged = true;
-        }
-    } else if (m_bStretchMode) {
-        m_bStretchMode = false;
-        // Back to the grains before the change to the stretch path was carried out: the
-        // grain path plays on as it was.
-        m_bModeChanged = playingStretch;
     }
+    // Asking for the path that plays withdraws a pending change: settings handed on one by
+    // one may ask for the other path on the way (a pitch set before the formant switch),
+    // and the path plays on without a fade.
+    m_bStretchMode = asked == Path::Stretch;
+    m_bModeChanged = asked != playing;
 }
 
 int Quarvel::framesBeforeRefill() const {
@@ -163,7 +156,7 @@ int Quarvel::framesBeforeRefill() const {
 int Quarvel::process(float** out, int offset, int n) {
     // The onset analysis serves only the stretch path, which may be asked for at any
     // moment: it follows the input on either path.
-    if (isStretchPlaying())
+    if (playingPath() == Path::Stretch)
         m_stretcher.followOwnInput();
     else
         m_stretcher.followInput(m_dAnalysisPos);
@@ -195,9 +188,9 @@ int Quarvel::process(float** out, int offset, int n) {
     return 0;
 }
 
-bool Quarvel::isStretchPlaying() const {
-    // A pending change has not been carried out yet.
-    return m_bModeChanged ? !m_bStretchMode : m_bStretchMode;
+Quarvel::Path Quarvel::playingPath() const {
+    if (!m_bModeChanged) return askedPath();
+    return askedPath() == Path::Stretch ? Path::Grains : Path::Stretch;
 }
 
 int Quarvel::resampleUpTo(int frames) {
@@ -217,11 +210,11 @@ void Quarvel::refill() {
     const float f = ratio(m_fFormantCents);
     if (m_bModeChanged) {
         m_bModeChanged = false;
-        if (m_bStretchMode)
+        if (askedPath() == Path::Stretch)
             changeToStretch(f);
         else
             changeToFormant(f);
-    } else if (m_bStretchMode) {
+    } else if (askedPath() == Path::Stretch) {
         normalStretchRefill(f);
     } else {
         m_fFadingTotalCents = m_fTotalCents;
@@ -290,21 +283,12 @@ void Quarvel::changeToStretch(float f) {
     const int fade = s < m_nCrossfadeLength ? s : m_nCrossfadeLength;
     const double p = m_dSynthPos + s;
     const int need = fade + lead;
-    const float total = m_fTotalCents;
-    const float formant = m_fFormantCents;
-    m_fTotalCents = m_fFadingTotalCents;
-    m_fFormantCents = m_fFadingFormantCents;
     int t = 0;
     while (t < need) {
-        m_crossfade.setOffset(t);
-        int g = 0;
-        renderFormantPreserving(m_crossfade.getRows(), &g);
-        m_crossfade.setOffset(0);
+        const int g = renderGrains(m_crossfade.getRows(), t, m_fFadingTotalCents, m_fFadingFormantCents);
         if (g <= 0) break;
         t += g;
     }
-    m_fTotalCents = total;
-    m_fFormantCents = formant;
     if (t < need) clearChannels(m_nChannels, m_crossfade.getRows(), t, need - t);
     m_dSynthPos = p;
     m_dAnalysisPos = p;
@@ -332,10 +316,7 @@ void Quarvel::changeToFormant(float /*f*/) {
     m_fFadingFormantCents = m_fFormantCents;
     int t = 0;
     do {
-        m_output.setOffset(t);
-        int g = 0;
-        renderFormantPreserving(m_output.getRows(), &g);
-        m_output.setOffset(0);
+        const int g = renderGrains(m_output.getRows(), t, m_fTotalCents, m_fFormantCents);
         if (g <= 0) break;
         t += g;
     } while (t < fade);
@@ -362,6 +343,11 @@ int Quarvel::renderStretchFrames(int wanted, int at, float f) {
 }
 
 int Quarvel::renderFormantPreserving(float** out, int* produced) {
+    *produced = renderGrains(out, 0, m_fTotalCents, m_fFormantCents);
+    return 0;
+}
+
+int Quarvel::renderGrains(float** rows, int at, float totalCents, float formantCents) {
     const int P = m_nPeriod;
     int L = P;
     if (m_dSynthPos >= m_dAnalysisPos) {
@@ -384,16 +370,15 @@ int Quarvel::renderFormantPreserving(float** out, int* produced) {
     const double from = m_dAnalysisPos - P;
     m_pDetector->read(from > 0.0 ? from : 0.0, grain, 0, P + L, &got);
     m_splice.splice(m_nSpacing, P, L, grain, 0, stage, 0, P + L, &got);
-    const float fr = ratio(m_fFormantCents);
-    const float pr = ratio(m_fTotalCents);
+    const float fr = ratio(formantCents);
+    const float pr = ratio(totalCents);
     m_nPeriod = L;
     const double spacing = static_cast<double>(P) / static_cast<double>(pr / fr);
     // A spacing below one frame would let the grains stand still.
     m_nSpacing = spacing < 1.0 ? 1 : (spacing > m_nBufferFrames ? m_nBufferFrames : static_cast<int>(spacing));
     int count = static_cast<int>(static_cast<float>(got) / fr);
     if (count > room()) count = room();
-    m_formantResampler.process(stage, 0, out, 0, got, &count);
+    m_formantResampler.process(stage, 0, rows, at, got, &count);
     m_dSynthPos += count;
-    *produced = count;
-    return 0;
+    return count;
 }

@@ -40,7 +40,8 @@ public:
     virtual int process(float** out, int offset, int n);
     int framesBeforeRefill() const;
     virtual int getLatency();
-    // One grain step of the formant path into out from frame 0; *produced = frames written.
+    // One grain step of the formant path into out from frame 0, with the shifts in force;
+    // *produced = frames written.
     virtual int renderFormantPreserving(float** out, int* produced);
 
     void updateRatio(float totalCents, float formantCents);
@@ -61,6 +62,12 @@ public:
     TimeStretcher& getStretcher() { return m_stretcher; }
 
 private:
+    enum class Path { Grains, Stretch };
+    // The path asked for (m_bStretchMode). A change of path is carried out at the next
+    // refill (m_bModeChanged): until then the other path plays on.
+    Path askedPath() const { return m_bStretchMode ? Path::Stretch : Path::Grains; }
+    Path playingPath() const;
+
     void refill();
     void normalStretchRefill(float f);
     void changeToStretch(float f);
@@ -70,15 +77,16 @@ private:
     // Stretch steps resampled into m_output from frame at until wanted frames are there or
     // the path yields nothing; returns the frames written.
     int renderStretchFrames(int wanted, int at, float f);
+    // One grain step with the given shifts into rows from frame at; returns the frames
+    // written. A path change renders with it: the old grains fade out with the shifts they
+    // last had, the new ones start inside the crossfade buffer.
+    int renderGrains(float** rows, int at, float totalCents, float formantCents);
     int periodFrom(float lag) const;
-    // The path that renders now (a pending change is not carried out yet).
-    bool isStretchPlaying() const;
     // Makes frames of m_output valid up to frames (pulling a pending segment from the
     // stretch resampler); returns how far they are valid.
     int resampleUpTo(int frames);
     int room() const;
 
-    int m_nSampleRate;
     int m_nPrefill;
     float m_fTotalCents;
     float m_fFormantCents;
