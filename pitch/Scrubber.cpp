@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "pitch/CpuFeatures.h"
-#include "pitch/ScrubberFilter.h"
 #include "processing/ChannelOps.h"
 #include "processing/ScratchArena.h"
 
@@ -38,6 +36,9 @@ int strideFor(int channels) { return channels <= 1 ? 1 : (channels + kLanes - 1)
 }  // namespace
 
 Scrubber::Scrubber(int channels, float quality, void* externalMemory, int externalBytes)
+    : Scrubber(channels, quality, externalMemory, externalBytes, ScrubberKernelKind::Best) {}
+
+Scrubber::Scrubber(int channels, float quality, void* externalMemory, int externalBytes, ScrubberKernelKind kernel)
     : m_dRatio(1.0),
       m_nChannels(channels),
       m_fQuality(quality),
@@ -49,7 +50,7 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
       m_nBlock(kHistoryBlock),
       m_nFill(kKeep),
       m_nStride(strideFor(channels)),
-      m_bEightLanes(strideFor(channels) == 8 && cpuHasAvx()),
+      m_pKernel(chooseScrubberKernel(kernel, strideFor(channels))),
       m_pFrames(nullptr),
       m_pTable(nullptr),
       m_pPhaseTable(nullptr),
@@ -82,6 +83,8 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
 }
 
 Scrubber::~Scrubber() { delete m_pArena; }
+
+const char* Scrubber::kernelName() const { return m_nStride == 1 ? "scalar" : m_pKernel->name; }
 
 int Scrubber::arenaSize(int channels) {
     return ScratchArena::sizeForFloats(kHistoryFrames * strideFor(channels)) +
@@ -193,20 +196,7 @@ void Scrubber::filterFrames(const int* phases, const int* starts, int count, flo
         return;
     }
     alignas(32) float lanes[kBatch * 2 * kLanes];
-    if (m_bEightLanes) {
-        scrubberFilterEightLanes(table, taps, phases, starts, count, m_pFrames, lanes);
-    } else {
-        for (int k = 0; k < count; ++k) {
-            const float* c = table + phases[k] * taps;
-            const float* frames = m_pFrames + static_cast<std::ptrdiff_t>(starts[k]) * m_nStride;
-            for (int group = 0; group < m_nStride; group += kLanes) {
-                __m128 y = _mm_setzero_ps();
-                const float* x = frames + group;
-                for (int m = 0; m < taps; ++m) y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(c[m]), _mm_loadu_ps(x + m * m_nStride)));
-                _mm_storeu_ps(lanes + k * m_nStride + group, y);
-            }
-        }
-    }
+    m_pKernel->filter(table, taps, phases, starts, count, m_pFrames, m_nStride, lanes);
     for (int ch = 0; ch < m_nChannels; ++ch) {
         float* row = dst[ch] + o;
         for (int k = 0; k < count; ++k) row[k] = lanes[k * m_nStride + ch];
@@ -301,23 +291,6 @@ void Scrubber::correctFirstBlock(float** dst, int dstOffset) {
     copyChannels(m_nChannels, dst, dstOffset + t, dst, dstOffset + kMargin, m_nOutIndex - t);
     clearChannels(m_nChannels, dst, dstOffset, kMargin);
     m_nOutIndex += kMargin - t;
-}
-
-void Scrubber::copyReversed(int channels, float** src, int srcOffset, float** dst,
-                            int dstOffset, int n) {
-    for (int c = 0; c < channels; ++c) {
-        const float* s = src[c] + srcOffset;
-        float* o = dst[c] + dstOffset;
-        if (s == o) {
-            for (int i = 0, j = n - 1; i < j; ++i, --j) {
-                const float v = o[i];
-                o[i] = o[j];
-                o[j] = v;
-            }
-        } else {
-            for (int j = 0; j < n; ++j) o[j] = s[n - 1 - j];
-        }
-    }
 }
 
 void Scrubber::storeFrames(float** src, int srcOffset, int at, int n, bool reversed) {

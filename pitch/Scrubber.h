@@ -6,11 +6,16 @@
 // back 32 frames (the margin). Negative counts play the block backwards.
 // Everything is taken from one arena at construction; process allocates nothing.
 
+#include "pitch/ScrubberKernel.h"
+
 class ScratchArena;
 
 class Scrubber {
 public:
     Scrubber(int channels, float quality, void* externalMemory, int externalBytes);
+    // With a chosen filter kernel for several channels (tests and benchmarks); one this
+    // processor does not run, or too wide for the channels, gives way to the best that fits.
+    Scrubber(int channels, float quality, void* externalMemory, int externalBytes, ScrubberKernelKind kernel);
     virtual ~Scrubber();
     Scrubber(const Scrubber&) = delete;
     Scrubber& operator=(const Scrubber&) = delete;
@@ -42,10 +47,10 @@ public:
     int getHalfWidth() const { return m_nHalfWidth; }
     double getRatio() const { return m_dRatio; }
     const float* getTable() const { return m_pTable; }
+    // The kernel that filters several channels ("sse2", "avx"); "scalar" for one channel.
+    const char* kernelName() const;
 
     static float sinc(float x);
-    static void copyReversed(int channels, float** src, int srcOffset, float** dst,
-                             int dstOffset, int n);
 
 private:
     void buildTable(int halfWidth, float cutoff);
@@ -82,7 +87,7 @@ private:
     int m_nBlock;
     int m_nFill;
     int m_nStride;      // floats per history frame: the channels, padded to whole vectors
-    bool m_bEightLanes;  // five to eight channels filtered as one AVX vector
+    const ScrubberKernel* m_pKernel;  // for a stride above 1
     float* m_pFrames;   // 1089 history frames, channels side by side
     float* m_pTable;
     float* m_pPhaseTable;  // the table in reading order: 256 sub-phases x (2 d + 1) taps

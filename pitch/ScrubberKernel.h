@@ -1,9 +1,29 @@
 #pragma once
-// Kernels of the resampler's filter that are built for an instruction set beyond the
-// module's baseline (SSE2) and chosen at run time.
+// The resampler's filter for several channels, one kernel per instruction set, and the
+// choice between them. The history holds every channel of a frame side by side, padded
+// to a stride of whole vectors (4 floats, or 8 for five to eight channels). Each lane of a
+// kernel's vector is one channel, computed exactly as that channel on its own would be (a
+// multiply, then an add, tap by tap in order; no fused operation), so every kernel gives
+// bit-identical results and a channel sounds the same alone as among others.
 
-// count output frames of eight interleaved channels into lanes (8 floats a frame): frame k
-// sums, tap by tap in order, table[phases[k] x taps + m] x frames[(starts[k] + m) x 8 + l].
-// Needs AVX.
-void scrubberFilterEightLanes(const float* table, int taps, const int* phases, const int* starts, int count,
-                              const float* frames, float* lanes);
+// The kernels; Best is the widest one this processor runs for the stride.
+enum class ScrubberKernelKind { Best, Sse2, Avx };
+
+struct ScrubberKernel {
+    const char* name;
+    int lanes;  // floats per vector: the kernel serves strides that are multiples of it
+    // count output frames into lanes (stride floats a frame): frame k sums, tap by tap in
+    // order, table[phases[k] x taps + m] x frames[(starts[k] + m) x stride + l].
+    void (*filter)(const float* table, int taps, const int* phases, const int* starts, int count,
+                   const float* frames, int stride, float* lanes);
+};
+
+// Four lanes: SSE2, the baseline every x86-64 processor runs.
+extern const ScrubberKernel kScrubberKernelSse2;
+// Eight lanes: needs AVX (the processor and the operating system); built with it enabled.
+extern const ScrubberKernel kScrubberKernelAvx;
+
+// The requested kernel where it runs here and fits the stride, else the widest that does.
+const ScrubberKernel* chooseScrubberKernel(ScrubberKernelKind requested, int stride);
+// Whether this processor runs the kernel.
+bool scrubberKernelAvailable(ScrubberKernelKind kind);

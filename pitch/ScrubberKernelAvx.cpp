@@ -1,14 +1,15 @@
 // The resampler's filter for five to eight channels on AVX: one 8-lane vector per tap,
-// each lane computed exactly as the SSE2 form computes it (a multiply, then an add; no
-// fused operation), four frames side by side. Built with AVX enabled; the resampler calls
-// it only where the processor supports AVX.
+// four frames side by side. Built with AVX enabled; chosen only where the processor
+// supports it.
 
-#include "pitch/ScrubberFilter.h"
+#include "pitch/ScrubberKernel.h"
 
 #include <immintrin.h>
 
-void scrubberFilterEightLanes(const float* table, int taps, const int* phases, const int* starts, int count,
-                              const float* frames, float* lanes) {
+namespace {
+
+void filterEightLanes(const float* table, int taps, const int* phases, const int* starts, int count,
+                      const float* frames, int /*stride: always 8*/, float* lanes) {
     const int stride = 8;
     int k = 0;
     for (; k + 4 <= count; k += 4) {
@@ -41,3 +42,7 @@ void scrubberFilterEightLanes(const float* table, int taps, const int* phases, c
     }
     _mm256_zeroupper();
 }
+
+}  // namespace
+
+const ScrubberKernel kScrubberKernelAvx = {"avx", 8, filterEightLanes};
