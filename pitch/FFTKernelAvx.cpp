@@ -3,8 +3,6 @@
 // support AVX. No fused multiply-add, so that it rounds exactly as the SSE2 kernel does.
 #include "pitch/FFTPlan.h"
 
-#if defined(QUARVEL_FFT_X86)
-
 #include <immintrin.h>
 
 #include "pitch/FFTKernel.h"
@@ -58,5 +56,3 @@ struct AvxVec {
 }  // namespace
 
 const FFTKernel kFFTKernelAvx = fftkernel::makeKernel<AvxVec>("avx");
-
-#endif

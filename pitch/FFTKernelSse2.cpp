@@ -1,8 +1,6 @@
 // The FFT kernel on SSE2, the x86-64 baseline: two complex values per vector.
 #include "pitch/FFTPlan.h"
 
-#if defined(QUARVEL_FFT_X86)
-
 #include <emmintrin.h>
 
 #include "pitch/FFTKernel.h"
@@ -40,5 +38,3 @@ struct Sse2Vec {
 }  // namespace
 
 const FFTKernel kFFTKernelSse2 = fftkernel::makeKernel<Sse2Vec>("sse2");
-
-#endif

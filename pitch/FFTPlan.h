@@ -39,11 +39,9 @@ struct FFTKernel {
     void (*correlate)(const FFTPlan& plan, float* a, float* b);
 };
 
-// Kernels built into this binary. The vector ones exist on x86-64 only; the AVX kernel may
-// run only where the processor and the operating system support AVX.
+// Kernels built into this binary. The portable one serves sizes too small for a vector
+// and is the reference the others are tested against; the AVX kernel may run only where
+// the processor and the operating system support AVX.
 extern const FFTKernel kFFTKernelPortable;
-#if defined(__x86_64__) || defined(_M_X64)
-#define QUARVEL_FFT_X86 1
 extern const FFTKernel kFFTKernelSse2;
 extern const FFTKernel kFFTKernelAvx;
-#endif

@@ -76,12 +76,10 @@ int complexPasses(int nc) {
 
 const FFTKernel* kernelOf(FFTKernelKind kind) {
     switch (kind) {
-#if defined(QUARVEL_FFT_X86)
         case FFTKernelKind::Avx:
             return cpuHasAvx() ? &kFFTKernelAvx : nullptr;
         case FFTKernelKind::Sse2:
             return &kFFTKernelSse2;
-#endif
         case FFTKernelKind::Portable:
             return &kFFTKernelPortable;
         default:
