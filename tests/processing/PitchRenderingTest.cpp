@@ -194,3 +194,35 @@ TEST(PitchRenderingTest, PathSwitchCrossfadesWithoutSteps) {
         }
     }
 }
+
+// The grain path's level is the share of each period that its windows cover. Near the ratio
+// 1 a grain's fade-out and the next one's fade-in, of one length, add up to the signal;
+// further down the grains part (-5 semitones: overlap 0.67 of a period), and at -12 they
+// only touch, so a tone keeps the window's mean square, 0.41 (-3.9 dB). The stretch path
+// keeps the level.
+TEST(PitchRenderingTest, GrainPathLevelFollowsTheOverlapOfItsWindows) {
+    struct Case {
+        Shift shift;
+        bool preserve;
+        double db;
+    } cases[] = {
+        {{0, 5}, true, 0.0},   {{-5, 0}, true, -2.2},  {{-12, 0}, true, -3.9},
+        {{0, 5}, false, 0.0},  {{-5, 0}, false, 0.0}, {{-12, 0}, false, 0.0},
+    };
+    for (int rate : {44100, 48000}) {
+        const int n = streamLength(rate);
+        const int from = settled(rate);
+        for (double hz : {110.0, 220.0}) {
+            const auto input = render::mono(synth::sine(hz, rate, n));
+            const double level = measure::rms(input[0], from, n);
+            for (const Case& c : cases) {
+                const auto out = render::renderStream(input, rate, {c.shift.semitones, c.shift.cents, c.preserve ? 1.0f : 0.0f});
+                const double db = 20.0 * std::log10(measure::rms(out[0], from, n) / level);
+                std::printf("%6d Hz %5.0f Hz %6.0f ct %-8s %6.2f dB\n", rate, hz, c.shift.totalCents(),
+                            c.preserve ? "grains" : "stretch", db);
+                EXPECT_NEAR(db, c.db, 0.3) << rate << " Hz, " << hz << " Hz tone, shift " << c.shift.totalCents()
+                                           << (c.preserve ? " grains" : " stretch");
+            }
+        }
+    }
+}
