@@ -119,6 +119,5 @@ void CVstWButton::setColors(const CColor& text, const CColor& back) {
 
 void CVstWButton::invalid() {
     setDirty(false);
-    m_bRepaintPending.store(false, std::memory_order_relaxed);
-    nativeInvalidate();
+    nativeInvalidate(m_bRepaintPending.exchange(false, std::memory_order_relaxed));
 }

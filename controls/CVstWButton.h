@@ -103,8 +103,9 @@ private:
     void nativeSetPushed(int state);
     void nativeSetChecked(int state);
     void nativeRepaint();
-    // The kit's repaint of the stand-in's area (nothing where the window paints itself).
-    void nativeInvalidate();
+    // The idle pass's repaint (the user-interface thread): the stand-in's area, or the
+    // native window brought up to the value when a change waited for this pass.
+    void nativeInvalidate(bool changeWaited);
     void nativeReleaseFocus();
     void nativeShow(bool show);
     void nativeSetColors();
@@ -125,7 +126,9 @@ private:
     bool m_bHasColors = false;
     VSTGUI::CColor m_textColor;
     VSTGUI::CColor m_backColor;
-    // A repaint the stand-in waits for (set on any thread, taken by the idle pass).
+    // A repaint the idle pass owes: set by a change on any thread (the stand-in's always,
+    // the native window's where it comes on another thread than the window's: the host's
+    // audio thread touches no window), taken by invalid().
     std::atomic<bool> m_bRepaintPending{false};
     std::shared_ptr<NativeHandles> m_pNative;
 };

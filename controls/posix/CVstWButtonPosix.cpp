@@ -60,7 +60,7 @@ void CVstWButton::nativeSetChecked(int state) {
 // May come on any thread: only flags the view, the idle pass asks the frame to repaint.
 void CVstWButton::nativeRepaint() { m_bRepaintPending.store(true, std::memory_order_relaxed); }
 
-void CVstWButton::nativeInvalidate() {
+void CVstWButton::nativeInvalidate(bool /*changeWaited: the look is already set*/) {
     if (m_pOwnerFrame != nullptr && m_bLookShown) m_pOwnerFrame->invalidRect(size);
 }
 

@@ -64,15 +64,6 @@ long styleOf(int type) {
 // A window of the user-interface thread set from another one (the host's audio thread
 // through the editor's setParameter) gets its state posted: a sent message would wait
 // for that thread, which may itself be waiting for the audio thread.
-bool ownThread(HWND window) { return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
-
-void setButtonState(HWND window, UINT message, int state) {
-    if (window == nullptr) return;
-    if (ownThread(window))
-        SendMessageW(window, message, static_cast<WPARAM>(state), 0);
-    else
-        PostMessageW(window, message, static_cast<WPARAM>(state), 0);
-}
 
 }  // namespace
 
@@ -80,6 +71,7 @@ void setButtonState(HWND window, UINT message, int state) {
 // them. The button window itself goes with the frame's window.
 struct CVstWButton::NativeHandles {
     HWND button = nullptr;
+    DWORD thread = 0;  // the window's thread, the only one that calls it
     HWND toolTip = nullptr;
     HFONT font = nullptr;
     std::unique_ptr<NativeChildColors> colors;
@@ -106,6 +98,7 @@ void CVstWButton::createNativeButton(CFrame* frame, const char* caption, const c
     if (m_hButton == nullptr) return;
     m_pNative = std::make_shared<NativeHandles>();
     m_pNative->button = m_hButton;
+    m_pNative->thread = GetCurrentThreadId();
 
     wchar_t text[kToolTipUnits];
     toWide(toolTip, text, kToolTipUnits);
@@ -127,17 +120,39 @@ void CVstWButton::createNativeButton(CFrame* frame, const char* caption, const c
         m_pNative->toolTip = tip;
 }
 
-void CVstWButton::nativeSetPushed(int state) { setButtonState(m_hButton, BM_SETSTATE, state); }
+// A change on another thread (the host's audio or automation thread) only marks the view;
+// the idle pass brings the window up to the value on the window's own thread.
+void CVstWButton::nativeSetPushed(int state) {
+    if (m_hButton == nullptr) return;
+    if (m_pNative->thread == GetCurrentThreadId())
+        SendMessageW(m_hButton, BM_SETSTATE, static_cast<WPARAM>(state), 0);
+    else
+        m_bRepaintPending.store(true, std::memory_order_relaxed);
+}
 
-void CVstWButton::nativeSetChecked(int state) { setButtonState(m_hButton, BM_SETCHECK, state); }
+void CVstWButton::nativeSetChecked(int state) {
+    if (m_hButton == nullptr) return;
+    if (m_pNative->thread == GetCurrentThreadId())
+        SendMessageW(m_hButton, BM_SETCHECK, static_cast<WPARAM>(state), 0);
+    else
+        m_bRepaintPending.store(true, std::memory_order_relaxed);
+}
 
 void CVstWButton::nativeRepaint() {
     if (m_hButton == nullptr) return;
+    if (m_pNative->thread != GetCurrentThreadId()) {
+        m_bRepaintPending.store(true, std::memory_order_relaxed);
+        return;
+    }
     InvalidateRect(m_hButton, nullptr, TRUE);
-    if (ownThread(m_hButton)) UpdateWindow(m_hButton);
+    UpdateWindow(m_hButton);
 }
 
-void CVstWButton::nativeInvalidate() {}
+void CVstWButton::nativeInvalidate(bool changeWaited) {
+    if (!changeWaited || m_hButton == nullptr) return;
+    showState(truncatedState(value));
+    nativeRepaint();
+}
 
 void CVstWButton::nativeReleaseFocus() { SetFocus(nullptr); }
 

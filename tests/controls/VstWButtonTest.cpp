@@ -305,8 +305,13 @@ TEST_F(NativeButton, SetFromAnotherThreadDoesNotWaitForTheWindowsThread) {
     while (!done) kittest::pumpMessages();  // release a blocked sender before failing
     audio.join();
     EXPECT_TRUE(returned) << "setValue waited for the user-interface thread";
+    // The other thread touched no window: the state waits for the idle pass.
     kittest::pumpMessages();
+    EXPECT_EQ(SendMessageW(box->getButtonWindow(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(box->isDirty());
+    frame->idle();
     EXPECT_EQ(SendMessageW(box->getButtonWindow(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(box->isDirty());
 }
 
 TEST_F(NativeButton, RemovedHidesAndAttachedShowsTheWindow) {
