@@ -47,9 +47,10 @@ struct Outcome {
     std::string messages;  // standard output and error
 };
 
-// Runs the renderer in dir with args; limit > 0 caps the size of any file it writes;
-// asUser > 0 runs it as that user (from root).
-Outcome runRenderer(const fs::path& dir, const std::vector<std::string>& args, rlim_t limit = 0, uid_t asUser = 0) {
+// Runs the renderer (the built one unless program names another) in dir with args;
+// limit > 0 caps the size of any file it writes; asUser > 0 runs it as that user (from root).
+Outcome runRenderer(const fs::path& dir, const std::vector<std::string>& args, rlim_t limit = 0, uid_t asUser = 0,
+                    const fs::path& program = QUARVEL_RENDER_PATH) {
     const fs::path log = dir / "messages.txt";
     const pid_t child = fork();
     if (child == 0) {
@@ -64,10 +65,10 @@ Outcome runRenderer(const fs::path& dir, const std::vector<std::string>& args, r
             setrlimit(RLIMIT_FSIZE, &cap);
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(QUARVEL_RENDER_PATH));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(QUARVEL_RENDER_PATH, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     Outcome run;
@@ -216,14 +217,17 @@ TEST_F(RenderCommandTest, AnswersEachCommandLineWithItsExitCodeMessageAndFiles) 
 }
 
 // A read-only folder: refused before rendering, nothing written. Root writes anywhere, so
-// from root the renderer runs as nobody.
+// from root the renderer runs as nobody, from a copy in the test's folder: the build tree
+// may lie where nobody cannot enter (a checkout in root's home).
 TEST_F(RenderCommandTest, RefusesAReadOnlyFolderBeforeRendering) {
     const uid_t nobody = geteuid() == 0 ? 65534 : 0;
     fs::permissions(m_dir, fs::perms::all);
+    const fs::path renderer = file("quarvel-render");
+    fs::copy_file(QUARVEL_RENDER_PATH, renderer);
     write("long.wav", tone(8000, 1, 12.0, 0.3), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     fs::create_directories(file("locked"));
     fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-    const Outcome run = runRenderer(m_dir, {"long.wav", "-o", "locked/out.wav"}, 0, nobody);
+    const Outcome run = runRenderer(m_dir, {"long.wav", "-o", "locked/out.wav"}, 0, nobody, renderer);
     fs::permissions(file("locked"), fs::perms::owner_all);
     EXPECT_EQ(run.code, 3) << run.messages;
     EXPECT_NE(run.messages.find("Permission denied"), std::string::npos) << run.messages;
