@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,6 +234,37 @@ TEST_F(RenderCommandTest, RefusesAReadOnlyFolderBeforeRendering) {
     EXPECT_NE(run.messages.find("Permission denied"), std::string::npos) << run.messages;
     EXPECT_EQ(run.messages.find("Rendering"), std::string::npos) << run.messages;
     EXPECT_TRUE(fs::is_empty(file("locked")));
+}
+
+// Running progress goes to a terminal only; in a log the render says once that it is done.
+TEST_F(RenderCommandTest, ShowsRunningProgressOnATerminalOnly) {
+    write("long.wav", tone(8000, 1, 12.0, 0.3), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const Outcome logged = runRenderer(m_dir, {"long.wav"});
+    EXPECT_EQ(logged.code, 0) << logged.messages;
+    EXPECT_EQ(logged.messages.find('\r'), std::string::npos) << logged.messages;
+    EXPECT_NE(logged.messages.find("Rendering: 100 %\n"), std::string::npos) << logged.messages;
+    EXPECT_EQ(logged.messages.find("Rendering:"), logged.messages.rfind("Rendering:")) << logged.messages;
+
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (chdir(m_dir.c_str()) != 0) _exit(126);
+        execl(QUARVEL_RENDER_PATH, QUARVEL_RENDER_PATH, "long.wav", "-o", "shown.wav", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    std::size_t updates = 0;
+    for (std::size_t at = shown.find("\rRendering: "); at != std::string::npos; at = shown.find("\rRendering: ", at + 1))
+        ++updates;
+    EXPECT_GT(updates, 10u) << shown;
+    EXPECT_NE(shown.find("\rRendering: 100 %"), std::string::npos) << shown;
 }
 
 // Interrupted mid-render: no temporary file stays behind and the earlier output is intact.

@@ -362,11 +362,24 @@ TEST(RenderJobTest, RendersTheDemoSignalAndShowsProgressOnLongFiles) {
     EXPECT_EQ(demo.frames(), demoSignal().frames());
     EXPECT_EQ(log.str().find("Rendering:"), std::string::npos);
 
+    // A long file: running progress on a terminal, one line when done elsewhere (a log).
     ASSERT_TRUE(writeAudioFile(dir.file("long.wav"), tone(8000, 1, 12.0, 200.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16, &error));
     ASSERT_TRUE(parse({dir.file("long.wav"), "-p", "3"}, &o, &error));
-    std::ostringstream progress;
-    ASSERT_EQ(runRenderJob(o, progress, &error), 0) << error;
-    EXPECT_NE(progress.str().find("Rendering: 100 %"), std::string::npos) << progress.str();
+    for (const bool terminal : {true, false}) {
+        std::ostringstream progress;
+        ASSERT_EQ(runRenderJob(o, progress, &error, terminal), 0) << error;
+        const std::string text = progress.str();
+        std::size_t updates = 0;
+        for (std::size_t at = text.find("\rRendering: "); at != std::string::npos; at = text.find("\rRendering: ", at + 1))
+            ++updates;
+        EXPECT_NE(text.find("Rendering: 100 %\n"), std::string::npos) << text;
+        if (terminal) {
+            EXPECT_GT(updates, 10u) << text;
+        } else {
+            EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+            EXPECT_EQ(text.find("Rendering:"), text.rfind("Rendering:")) << text;
+        }
+    }
 }
 
 namespace {

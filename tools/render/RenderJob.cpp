@@ -177,7 +177,7 @@ bool writeAudioFile(const std::string& path, const Audio& audio, int inputFormat
     return out.commit(error);
 }
 
-int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error) {
+int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error, bool logIsTerminal) {
     // The input first: what it is decides the rest.
     InputFile file;
     Audio demo;
@@ -234,12 +234,15 @@ int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error) 
     if (!out.open(output, channels, rate, format, file.layout(), error)) return kExitOutput;
 
     ProgressLine line{&log, -5};
-    const bool showing = !o.quiet && frames > 10LL * rate;
+    const bool progress = !o.quiet && frames > 10LL * rate;
+    const bool running = progress && logIsTerminal;
     const StreamResult result =
-        streamRender(*source, *processor, o.blockSize, out, frames, showing ? showProgress : nullptr, &line);
-    if (showing) {
+        streamRender(*source, *processor, o.blockSize, out, frames, running ? showProgress : nullptr, &line);
+    if (running) {
         if (!result.sinkFailed) showProgress(1.0, &line);
         log << "\n";
+    } else if (progress && !result.sinkFailed) {
+        log << "Rendering: 100 %\n";
     }
     if (result.sinkFailed) {
         *error = out.writeError();

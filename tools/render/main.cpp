@@ -6,6 +6,7 @@
 #include "tools/render/RenderOptions.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <exception>
 #include <iostream>
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     }
     try {
-        const int code = runRenderJob(options, std::cerr, &error);
+        const int code = runRenderJob(options, std::cerr, &error, isatty(STDERR_FILENO) == 1);
         if (code != kExitSuccess) std::cerr << "quarvel-render: " << error << "\n";
         return code;
     } catch (const std::bad_alloc&) {
