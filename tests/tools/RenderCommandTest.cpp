@@ -3,12 +3,15 @@
 // what is left on disk.
 
 #include "tests/tools/RenderSignals.h"
+#include "platform/vst2/AEffect.h"
+#include "platform/vst2/VstOpcodes.h"
 #include "tools/render/RenderJob.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -234,6 +237,41 @@ TEST_F(RenderCommandTest, RefusesAReadOnlyFolderBeforeRendering) {
     EXPECT_NE(run.messages.find("Permission denied"), std::string::npos) << run.messages;
     EXPECT_EQ(run.messages.find("Rendering"), std::string::npos) << run.messages;
     EXPECT_TRUE(fs::is_empty(file("locked")));
+}
+
+namespace {
+
+VstIntPtr VSTCALLBACK versionHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The version the built plug-in module reports to a host that loads it.
+int moduleVersion() {
+    void* module = dlopen(QUARVEL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return -1;
+    int version = -1;
+    using EntryPoint = AEffect* (*)(audioMasterCallback);
+    if (auto entry = reinterpret_cast<EntryPoint>(dlsym(module, "VSTPluginMain"))) {
+        if (AEffect* effect = entry(versionHost)) {
+            version = effect->version;
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        }
+    }
+    dlclose(module);
+    return version;
+}
+
+}  // namespace
+
+// --version tells the version the plug-in reports to hosts, and nothing else happens.
+TEST_F(RenderCommandTest, TellsTheVersionThePluginReports) {
+    const int version = moduleVersion();
+    ASSERT_GE(version, 0);
+    const Outcome run = runRenderer(m_dir, {"--version"});
+    EXPECT_EQ(run.code, 0) << run.messages;
+    EXPECT_EQ(run.messages, "quarvel-render, Quarvel plug-in version " + std::to_string(version) + "\n");
+    EXPECT_TRUE(fs::is_empty(m_dir));
+    EXPECT_EQ(runRenderer(m_dir, {"--version=2"}).code, 1);
 }
 
 // Running progress goes to a terminal only; in a log the render says once that it is done.

@@ -36,7 +36,7 @@ const OptionName kOptions[] = {
     {"-h", "--help", Kind::Flag},        {"", "--list-programs", Kind::Flag}, {"-q", "--quiet", Kind::Flag},
     {"-o", "--output", Kind::Value},     {"-p", "--pitch", Kind::Value},      {"-f", "--fine", Kind::Value},
     {"", "--formants", Kind::Value},     {"-P", "--program", Kind::Value},    {"", "--block", Kind::Value},
-    {"", "--plugin", Kind::Value},
+    {"", "--plugin", Kind::Value},       {"", "--version", Kind::Flag},
 };
 
 // The option an argument names, by its long name; with the value written into it, if any.
@@ -110,6 +110,7 @@ std::string usageText() {
         "      --plugin FILE     render through this plug-in module (a path, e.g.\n"
         "                        build/native/shell/Quarvel.so) as a host does\n"
         "  -q, --quiet           no progress display\n"
+        "      --version         the version the plug-in reports to hosts\n"
         "  -h, --help            this text\n"
         "Values go after the option, after = (--pitch=5) or attached (-p5); -- ends the\n"
         "options. Switches take on/off, yes/no, true/false or 1/0.\n"
@@ -174,6 +175,8 @@ bool parseOptions(const std::vector<std::string>& args, RenderOptions* o, std::s
         double number = 0.0;
         if (name == "--help") {
             o->help = true;
+        } else if (name == "--version") {
+            o->version = true;
         } else if (name == "--list-programs") {
             o->listPrograms = true;
         } else if (name == "--quiet") {

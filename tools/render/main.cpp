@@ -2,6 +2,7 @@
 // Quarvel with a pitch, fine tune and formant switch or a factory program's values.
 
 #include "tools/render/FactoryPrograms.h"
+#include "tools/render/PluginVersion.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
 
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << usageText();
+        return kExitSuccess;
+    }
+    if (options.version) {
+        std::cout << "quarvel-render, Quarvel plug-in version " << pluginVersion() << "\n";
         return kExitSuccess;
     }
     if (options.listPrograms) {
