@@ -153,6 +153,17 @@ TEST(RenderOptionsTest, TheDemoShiftsUnlessValuesAreGiven) {
     EXPECT_EQ(o.semitones, 0.0f);
 }
 
+// The help gives the pitch's default and the demo's own pitch, which differ.
+TEST(RenderOptionsTest, HelpTellsThePitchDefaultAndTheDemosPitch) {
+    const std::string help = usageText();
+    const std::string demo = std::to_string(static_cast<int>(programSemitones(factoryProgram(findFactoryProgram(kDemoProgram)))));
+    EXPECT_EQ(demo, "7");
+    for (const std::string& text : {"a fifth up (+" + demo + " semitones)", std::string("12 .. 12 (default 0; the demo"),
+                                    "without an input renders +" + demo + ")"})
+        EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;
+    EXPECT_EQ(help.find("quint"), std::string::npos) << help;
+}
+
 TEST(RenderOptionsTest, DerivesTheOutputName) {
     EXPECT_EQ(defaultOutputFor("voice.wav"), "voice-quarvel.wav");
     EXPECT_EQ(defaultOutputFor("dir.v2/take"), "dir.v2/take-quarvel.wav");

@@ -92,16 +92,20 @@ bool parseSwitch(const std::string& text, bool* value) {
 }
 
 std::string usageText() {
+    const std::string demo =
+        std::to_string(static_cast<int>(programSemitones(factoryProgram(findFactoryProgram(kDemoProgram)))));
     std::string text =
         "Usage: quarvel-render [input.wav|input.flac] [options]\n"
         "Renders the input through Quarvel and writes the result. Without an input it\n"
-        "renders a short sung vowel made in code, a quint up unless values are given.\n"
+        "renders a short sung vowel made in code, a fifth up (+" + demo + " semitones) unless\n"
+        "values are given.\n"
         "It reads WAV (PCM or float, also RF64) and FLAC files of 1 to 6 channels and\n"
         "writes WAV or FLAC, by the output name, with the input's channels, channel\n"
         "layout, sample rate, length and sample format. It never writes over its input.\n"
         "\n"
         "  -o, --output FILE     output file (default: INPUT-quarvel.EXT, or quarvel-demo.wav)\n"
-        "  -p, --pitch N         pitch in semitones, -12 .. 12 (default 0)\n"
+        "  -p, --pitch N         pitch in semitones, -12 .. 12 (default 0; the demo\n"
+        "                        without an input renders +" + demo + ")\n"
         "  -f, --fine N          fine tune in cents, -50 .. 50 (default 0)\n"
         "      --formants on|off preserve the formants (default on), see below\n"
         "  -P, --program N|NAME  take pitch, fine tune and formants from a factory program\n"
