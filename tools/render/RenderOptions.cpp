@@ -112,7 +112,7 @@ std::string usageText() {
         "      --list-programs   list the factory programs\n"
         "      --block N         block size in frames, 1 .. 8192 (default 512)\n"
         "      --plugin FILE     render through this plug-in module (a path, e.g.\n"
-        "                        build/native/shell/Quarvel.so) as a host does\n"
+        "                        build/render/shell/Quarvel.so) as a host does\n"
         "  -q, --quiet           no progress display\n"
         "      --version         the version the plug-in reports to hosts\n"
         "  -h, --help            this text\n"
