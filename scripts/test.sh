@@ -24,7 +24,9 @@ esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc)
+# Builds as wide as CMake's own variable says, else one job per processor.
+build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+test_jobs=$(nproc)
 
 "$root/scripts/install-deps.sh"
 
@@ -35,14 +37,14 @@ run_preset() {
   step "configure $preset"
   cmake --preset "$preset" -G Ninja >/dev/null
   step "build $preset"
-  cmake --build --preset "$preset" -j"$jobs"
+  cmake --build --preset "$preset" -j"$build_jobs"
   step "test $preset"
   ctest --preset "$preset" -j"$test_jobs" --no-tests=error
 }
 
-run_preset native "$jobs"
-run_preset native-asan "$jobs"
-run_preset native-tsan "$jobs"
+run_preset native "$test_jobs"
+run_preset native-asan "$test_jobs"
+run_preset native-tsan "$test_jobs"
 
 step "Windows dependencies"
 "$root/scripts/build-mingw-deps.sh"

@@ -3,13 +3,17 @@
 // what is left on disk.
 
 #include "tests/tools/RenderSignals.h"
+#include "platform/vst2/AEffect.h"
+#include "platform/vst2/VstOpcodes.h"
 #include "tools/render/RenderJob.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,9 +51,10 @@ struct Outcome {
     std::string messages;  // standard output and error
 };
 
-// Runs the renderer in dir with args; limit > 0 caps the size of any file it writes;
-// asUser > 0 runs it as that user (from root).
-Outcome runRenderer(const fs::path& dir, const std::vector<std::string>& args, rlim_t limit = 0, uid_t asUser = 0) {
+// Runs the renderer (the built one unless program names another) in dir with args;
+// limit > 0 caps the size of any file it writes; asUser > 0 runs it as that user (from root).
+Outcome runRenderer(const fs::path& dir, const std::vector<std::string>& args, rlim_t limit = 0, uid_t asUser = 0,
+                    const fs::path& program = QUARVEL_RENDER_PATH) {
     const fs::path log = dir / "messages.txt";
     const pid_t child = fork();
     if (child == 0) {
@@ -64,10 +69,10 @@ Outcome runRenderer(const fs::path& dir, const std::vector<std::string>& args, r
             setrlimit(RLIMIT_FSIZE, &cap);
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(QUARVEL_RENDER_PATH));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(QUARVEL_RENDER_PATH, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     Outcome run;
@@ -216,19 +221,88 @@ TEST_F(RenderCommandTest, AnswersEachCommandLineWithItsExitCodeMessageAndFiles) 
 }
 
 // A read-only folder: refused before rendering, nothing written. Root writes anywhere, so
-// from root the renderer runs as nobody.
+// from root the renderer runs as nobody, from a copy in the test's folder: the build tree
+// may lie where nobody cannot enter (a checkout in root's home).
 TEST_F(RenderCommandTest, RefusesAReadOnlyFolderBeforeRendering) {
     const uid_t nobody = geteuid() == 0 ? 65534 : 0;
     fs::permissions(m_dir, fs::perms::all);
+    const fs::path renderer = file("quarvel-render");
+    fs::copy_file(QUARVEL_RENDER_PATH, renderer);
     write("long.wav", tone(8000, 1, 12.0, 0.3), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     fs::create_directories(file("locked"));
     fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-    const Outcome run = runRenderer(m_dir, {"long.wav", "-o", "locked/out.wav"}, 0, nobody);
+    const Outcome run = runRenderer(m_dir, {"long.wav", "-o", "locked/out.wav"}, 0, nobody, renderer);
     fs::permissions(file("locked"), fs::perms::owner_all);
     EXPECT_EQ(run.code, 3) << run.messages;
     EXPECT_NE(run.messages.find("Permission denied"), std::string::npos) << run.messages;
     EXPECT_EQ(run.messages.find("Rendering"), std::string::npos) << run.messages;
     EXPECT_TRUE(fs::is_empty(file("locked")));
+}
+
+namespace {
+
+VstIntPtr VSTCALLBACK versionHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The version the built plug-in module reports to a host that loads it.
+int moduleVersion() {
+    void* module = dlopen(QUARVEL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return -1;
+    int version = -1;
+    using EntryPoint = AEffect* (*)(audioMasterCallback);
+    if (auto entry = reinterpret_cast<EntryPoint>(dlsym(module, "VSTPluginMain"))) {
+        if (AEffect* effect = entry(versionHost)) {
+            version = effect->version;
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        }
+    }
+    dlclose(module);
+    return version;
+}
+
+}  // namespace
+
+// --version tells the version the plug-in reports to hosts, and nothing else happens.
+TEST_F(RenderCommandTest, TellsTheVersionThePluginReports) {
+    const int version = moduleVersion();
+    ASSERT_GE(version, 0);
+    const Outcome run = runRenderer(m_dir, {"--version"});
+    EXPECT_EQ(run.code, 0) << run.messages;
+    EXPECT_EQ(run.messages, "quarvel-render, Quarvel plug-in version " + std::to_string(version) + "\n");
+    EXPECT_TRUE(fs::is_empty(m_dir));
+    EXPECT_EQ(runRenderer(m_dir, {"--version=2"}).code, 1);
+}
+
+// Running progress goes to a terminal only; in a log the render says once that it is done.
+TEST_F(RenderCommandTest, ShowsRunningProgressOnATerminalOnly) {
+    write("long.wav", tone(8000, 1, 12.0, 0.3), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const Outcome logged = runRenderer(m_dir, {"long.wav"});
+    EXPECT_EQ(logged.code, 0) << logged.messages;
+    EXPECT_EQ(logged.messages.find('\r'), std::string::npos) << logged.messages;
+    EXPECT_NE(logged.messages.find("Rendering: 100 %\n"), std::string::npos) << logged.messages;
+    EXPECT_EQ(logged.messages.find("Rendering:"), logged.messages.rfind("Rendering:")) << logged.messages;
+
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (chdir(m_dir.c_str()) != 0) _exit(126);
+        execl(QUARVEL_RENDER_PATH, QUARVEL_RENDER_PATH, "long.wav", "-o", "shown.wav", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    std::size_t updates = 0;
+    for (std::size_t at = shown.find("\rRendering: "); at != std::string::npos; at = shown.find("\rRendering: ", at + 1))
+        ++updates;
+    EXPECT_GT(updates, 10u) << shown;
+    EXPECT_NE(shown.find("\rRendering: 100 %"), std::string::npos) << shown;
 }
 
 // Interrupted mid-render: no temporary file stays behind and the earlier output is intact.

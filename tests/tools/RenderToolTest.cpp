@@ -153,6 +153,17 @@ TEST(RenderOptionsTest, TheDemoShiftsUnlessValuesAreGiven) {
     EXPECT_EQ(o.semitones, 0.0f);
 }
 
+// The help gives the pitch's default and the demo's own pitch, which differ.
+TEST(RenderOptionsTest, HelpTellsThePitchDefaultAndTheDemosPitch) {
+    const std::string help = usageText();
+    const std::string demo = std::to_string(static_cast<int>(programSemitones(factoryProgram(findFactoryProgram(kDemoProgram)))));
+    EXPECT_EQ(demo, "7");
+    for (const std::string& text : {"a fifth up (+" + demo + " semitones)", std::string("12 .. 12 (default 0; the demo"),
+                                    "without an input renders +" + demo + ")"})
+        EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;
+    EXPECT_EQ(help.find("quint"), std::string::npos) << help;
+}
+
 TEST(RenderOptionsTest, DerivesTheOutputName) {
     EXPECT_EQ(defaultOutputFor("voice.wav"), "voice-quarvel.wav");
     EXPECT_EQ(defaultOutputFor("dir.v2/take"), "dir.v2/take-quarvel.wav");
@@ -244,6 +255,110 @@ TEST(RenderJobTest, RefusesBadInputAndNeverOverwritesIt) {
     EXPECT_EQ(readBytes(dir.file("keep.wav")), before);
 }
 
+namespace {
+
+// A file of a quiet tone whose header marks the channel layout map (libsndfile's channel
+// map values); an empty map marks none.
+void writeWithLayout(const std::string& path, int format, int channels, const std::vector<int>& map) {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    if (!map.empty()) {
+        ASSERT_EQ(sf_command(f, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*>(map.data()),
+                             static_cast<int>(map.size() * sizeof(int))),
+                  SF_TRUE);
+    }
+    const Audio a = tone(8000, channels, 0.1, 300.0);
+    std::vector<float> frames;
+    for (int i = 0; i < a.frames(); ++i)
+        for (int c = 0; c < channels; ++c) frames.push_back(a.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)]);
+    sf_writef_float(f, frames.data(), a.frames());
+    sf_close(f);
+}
+
+// The layout a file's header marks; empty when it marks none.
+std::vector<int> layoutOf(const std::string& path, int* format) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (f == nullptr) return {-1};
+    *format = info.format;
+    std::vector<int> map(static_cast<std::size_t>(info.channels));
+    const int marked = sf_command(f, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int)));
+    sf_close(f);
+    return marked == SF_TRUE ? map : std::vector<int>();
+}
+
+}  // namespace
+
+// The input's channel layout comes out with the audio. A WAV output marks it; a FLAC file's
+// layout follows from its channel count (back or side surrounds alike), and the renderer
+// warns when the input's is another one, which a FLAC output cannot mark.
+TEST(RenderJobTest, KeepsTheInputsChannelLayout) {
+    const int L = SF_CHANNEL_MAP_LEFT, R = SF_CHANNEL_MAP_RIGHT, C = SF_CHANNEL_MAP_CENTER, LFE = SF_CHANNEL_MAP_LFE;
+    const int BL = SF_CHANNEL_MAP_REAR_LEFT, BR = SF_CHANNEL_MAP_REAR_RIGHT;
+    const int SL = SF_CHANNEL_MAP_SIDE_LEFT, SR = SF_CHANNEL_MAP_SIDE_RIGHT;
+    const int wavex = SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    const int flac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    struct Case {
+        const char* what;
+        int format, channels;
+        std::vector<int> marked;  // what the input's header marks
+        const char* output;
+        std::vector<int> expected;  // what a WAV output marks
+        bool warns;
+        bool partial = false;  // the input's mask names only the first three channels
+    };
+    const std::vector<int> side51 = {L, R, C, LFE, SL, SR}, back51 = {L, R, C, LFE, BL, BR};
+    const Case cases[] = {
+        {"5.1 side", wavex, 6, side51, "out.wav", side51, false},
+        {"5.1 back", wavex, 6, back51, "out.wav", back51, false},
+        {"quad side", wavex, 4, {L, R, SL, SR}, "out.wav", {L, R, SL, SR}, false},
+        {"centre and LFE", wavex, 2, {C, LFE}, "out.wav", {C, LFE}, false},
+        {"mono as centre", wavex, 1, {C}, "out.wav", {C}, false},
+        {"6 unmarked", wav, 6, {}, "out.wav", {}, false},
+        {"6 in FLAC", flac, 6, {}, "out.wav", back51, false},
+        {"4 in FLAC", flac, 4, {}, "out.wav", {L, R, BL, BR}, false},
+        {"stereo FLAC", flac, 2, {}, "out.wav", {}, false},
+        {"partial mask", wavex, 6, side51, "out.wav", {}, false, true},
+        {"5.1 side", wavex, 6, side51, "out.flac", {}, false},
+        {"5.1 back", wavex, 6, back51, "out.flac", {}, false},
+        {"stereo", wavex, 2, {L, R}, "out.flac", {}, false},
+        {"6 in FLAC", flac, 6, {}, "out.flac", {}, false},
+        {"6 unmarked", wav, 6, {}, "out.flac", {}, false},
+        {"quad side", wavex, 4, {L, R, SL, SR}, "out.flac", {}, true},
+        {"centre and LFE", wavex, 2, {C, LFE}, "out.flac", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " to " + c.output);
+        TempDir dir;
+        const std::string in = dir.file((c.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC ? "in.flac" : "in.wav");
+        writeWithLayout(in, c.format, c.channels, c.marked);
+        if (c.partial) {
+            // A mask with fewer speakers than channels: the rest have no place.
+            std::string bytes = readBytes(in);
+            const std::size_t mask = bytes.find("fmt ") + 8 + 20;
+            bytes[mask] = 0x07;
+            std::ofstream(in, std::ios::binary) << bytes;
+        }
+        RenderOptions o;
+        std::string error;
+        ASSERT_TRUE(parse({in, "-q", "-o", dir.file(c.output)}, &o, &error)) << error;
+        std::ostringstream log;
+        ASSERT_EQ(runRenderJob(o, log, &error), 0) << error;
+        EXPECT_EQ(log.str().find("channel layout") != std::string::npos, c.warns) << log.str();
+        int format = 0;
+        const std::vector<int> layout = layoutOf(dir.file(c.output), &format);
+        EXPECT_EQ(format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+        if ((format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC) {
+            EXPECT_EQ(layout, c.expected);
+            EXPECT_EQ(format & SF_FORMAT_TYPEMASK, c.expected.empty() ? SF_FORMAT_WAV : SF_FORMAT_WAVEX);
+        }
+    }
+}
+
 TEST(RenderJobTest, RendersTheDemoSignalAndShowsProgressOnLongFiles) {
     TempDir dir;
     std::string error;
@@ -258,11 +373,24 @@ TEST(RenderJobTest, RendersTheDemoSignalAndShowsProgressOnLongFiles) {
     EXPECT_EQ(demo.frames(), demoSignal().frames());
     EXPECT_EQ(log.str().find("Rendering:"), std::string::npos);
 
+    // A long file: running progress on a terminal, one line when done elsewhere (a log).
     ASSERT_TRUE(writeAudioFile(dir.file("long.wav"), tone(8000, 1, 12.0, 200.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16, &error));
     ASSERT_TRUE(parse({dir.file("long.wav"), "-p", "3"}, &o, &error));
-    std::ostringstream progress;
-    ASSERT_EQ(runRenderJob(o, progress, &error), 0) << error;
-    EXPECT_NE(progress.str().find("Rendering: 100 %"), std::string::npos) << progress.str();
+    for (const bool terminal : {true, false}) {
+        std::ostringstream progress;
+        ASSERT_EQ(runRenderJob(o, progress, &error, terminal), 0) << error;
+        const std::string text = progress.str();
+        std::size_t updates = 0;
+        for (std::size_t at = text.find("\rRendering: "); at != std::string::npos; at = text.find("\rRendering: ", at + 1))
+            ++updates;
+        EXPECT_NE(text.find("Rendering: 100 %\n"), std::string::npos) << text;
+        if (terminal) {
+            EXPECT_GT(updates, 10u) << text;
+        } else {
+            EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+            EXPECT_EQ(text.find("Rendering:"), text.rfind("Rendering:")) << text;
+        }
+    }
 }
 
 namespace {

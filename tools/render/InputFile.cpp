@@ -1,5 +1,7 @@
 #include "tools/render/InputFile.h"
 
+#include "tools/render/ChannelLayout.h"
+
 #include <sndfile.h>
 
 #include <unistd.h>
@@ -109,6 +111,13 @@ bool InputFile::open(const std::string& path, std::string* error) {
     m_sampleRate = info.samplerate;
     m_format = info.format;
     m_frames = info.frames;
+    if (major == SF_FORMAT_FLAC) {
+        if (m_channels > 2) m_layout = flacLayout(m_channels);
+    } else {
+        m_layout.assign(static_cast<std::size_t>(m_channels), 0);
+        const int bytes = static_cast<int>(m_layout.size() * sizeof(int));
+        if (sf_command(m_file, SFC_GET_CHANNEL_MAP_INFO, m_layout.data(), bytes) != SF_TRUE) m_layout.clear();
+    }
     // libsndfile shortens a WAV whose data chunk runs past the end of the file to what is
     // there; the header's own figure tells that the file was cut.
     if (major != SF_FORMAT_FLAC) {

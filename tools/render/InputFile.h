@@ -1,6 +1,7 @@
 #pragma once
 // The renderer's input: a WAV (also WAVE_FORMAT_EXTENSIBLE and RF64) or FLAC file of 1 to
-// 6 channels, read a block at a time. Samples that are not finite are read as silence.
+// 6 channels, read a block at a time, with its channel layout. Samples that are not finite
+// are read as silence.
 // Tells whether the file ended before its header said it would (a cut-off download or
 // copy), which libsndfile itself passes over.
 //
@@ -9,6 +10,7 @@
 #include "tools/render/StreamRender.h"
 
 #include <string>
+#include <vector>
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -36,6 +38,10 @@ public:
     bool isFlac() const;
     long long frames() const { return m_frames; }  // as the header says, 0 if unknown
     long long framesRead() const { return m_framesRead; }
+    // The channel layout (see ChannelLayout.h): what a WAV header marks, FLAC's own for a
+    // FLAC file of more than two channels; empty when none is marked, or for a FLAC file of
+    // one or two channels, whose layout a plain WAV has too.
+    const std::vector<int>& layout() const { return m_layout; }
 
     // After the last read: true when the header announced more audio than the file gave;
     // *text then says how much (in seconds).
@@ -50,6 +56,7 @@ private:
     long long m_frames = 0;
     long long m_announced = 0;  // frames the header announces, where it says more than libsndfile reads
     long long m_framesRead = 0;
+    std::vector<int> m_layout;
 };
 
 // The frames a RIFF or RF64 WAV file's data chunk announces, or -1 when the file is no such

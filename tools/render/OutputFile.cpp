@@ -1,5 +1,7 @@
 #include "tools/render/OutputFile.h"
 
+#include "tools/render/ChannelLayout.h"
+
 #include <sndfile.h>
 
 #include <fcntl.h>
@@ -79,7 +81,8 @@ void OutputFile::discard() {
     unguardTemp();
 }
 
-bool OutputFile::open(const std::string& path, int channels, int sampleRate, int inputFormat, std::string* error) {
+bool OutputFile::open(const std::string& path, int channels, int sampleRate, int inputFormat,
+                      const std::vector<int>& layout, std::string* error) {
     discard();
     const int major = outputTypeFor(path);
     if (major == 0) {
@@ -129,18 +132,28 @@ bool OutputFile::open(const std::string& path, int channels, int sampleRate, int
     m_target = target.string();
     fchmod(m_fd, exists ? (existing.st_mode & 07777) : newFileMode());
 
+    // Only WAVE_FORMAT_EXTENSIBLE carries a channel mask.
+    const bool marked = major == SF_FORMAT_WAV && !layout.empty();
+    const int type = marked ? SF_FORMAT_WAVEX : major;
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
     const int sub = inputFormat & SF_FORMAT_SUBMASK;
-    info.format = major | sub;
-    if (sub == 0 || !sf_format_check(&info)) info.format = major | (major == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
+    info.format = type | sub;
+    if (sub == 0 || !sf_format_check(&info)) info.format = type | (major == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
     m_file = sf_open_fd(m_fd, SFM_WRITE, &info, SF_FALSE);
     if (m_file == nullptr) {
         *error = "cannot write \"" + path + "\": " + sf_strerror(nullptr);
         discard();
         return false;
     }
+    if (marked && sf_command(m_file, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*>(layout.data()),
+                             static_cast<int>(layout.size() * sizeof(int))) != SF_TRUE) {
+        // A layout no channel mask can express (a partial or unordered one): a plain WAV,
+        // rather than the mask libsndfile would put in its place.
+        return open(path, channels, sampleRate, inputFormat, {}, error);
+    }
+    m_keepsLayout = major != SF_FORMAT_FLAC || flacHolds(layout);
     sf_command(m_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     m_channels = channels;
     m_format = info.format;

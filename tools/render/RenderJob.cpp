@@ -165,7 +165,7 @@ bool readAudioFile(const std::string& path, Audio* audio, int* format, std::stri
 
 bool writeAudioFile(const std::string& path, const Audio& audio, int inputFormat, std::string* error) {
     OutputFile out;
-    if (!out.open(path, static_cast<int>(audio.channels.size()), audio.sampleRate, inputFormat, error)) return false;
+    if (!out.open(path, static_cast<int>(audio.channels.size()), audio.sampleRate, inputFormat, {}, error)) return false;
     AudioSource source(audio);
     std::vector<float> block(static_cast<std::size_t>(4096) * audio.channels.size());
     int got = 0;
@@ -177,7 +177,7 @@ bool writeAudioFile(const std::string& path, const Audio& audio, int inputFormat
     return out.commit(error);
 }
 
-int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error) {
+int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error, bool logIsTerminal) {
     // The input first: what it is decides the rest.
     InputFile file;
     Audio demo;
@@ -231,15 +231,18 @@ int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error) 
 
     // Opened before rendering: a folder that is missing or not writable is told at once.
     OutputFile out;
-    if (!out.open(output, channels, rate, format, error)) return kExitOutput;
+    if (!out.open(output, channels, rate, format, file.layout(), error)) return kExitOutput;
 
     ProgressLine line{&log, -5};
-    const bool showing = !o.quiet && frames > 10LL * rate;
+    const bool progress = !o.quiet && frames > 10LL * rate;
+    const bool running = progress && logIsTerminal;
     const StreamResult result =
-        streamRender(*source, *processor, o.blockSize, out, frames, showing ? showProgress : nullptr, &line);
-    if (showing) {
+        streamRender(*source, *processor, o.blockSize, out, frames, running ? showProgress : nullptr, &line);
+    if (running) {
         if (!result.sinkFailed) showProgress(1.0, &line);
         log << "\n";
+    } else if (progress && !result.sinkFailed) {
+        log << "Rendering: 100 %\n";
     }
     if (result.sinkFailed) {
         *error = out.writeError();
@@ -248,6 +251,9 @@ int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error) 
     std::string early;
     if (!o.input.empty() && file.endedEarly(&early)) log << "Warning: " << early << "\n";
     if (!out.commit(error)) return kExitOutput;
+    if (!out.keepsLayout())
+        log << "Warning: the FLAC output does not carry the input's channel layout: players take FLAC's standard one for "
+            << channels << " channels. A .wav output keeps it\n";
     const int sub = format & SF_FORMAT_SUBMASK;
     reportFullScale(out, sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE, log);
     log << "Wrote \"" << output << "\"\n";

@@ -62,8 +62,9 @@ Audio renderAudio(const Audio& in, float semitones, float cents, bool preserveFo
                   ProgressFunction progress = nullptr, void* context = nullptr);
 
 // The whole job; messages and warnings go to log. Returns kExitSuccess, or an exit code with
-// a clear message in *error.
-int runRenderJob(const RenderOptions& options, std::ostream& log, std::string* error);
+// a clear message in *error. A long render shows its running progress when the log is a
+// terminal, and says once that it is done when it is not (a log file keeps no updates).
+int runRenderJob(const RenderOptions& options, std::ostream& log, std::string* error, bool logIsTerminal = false);
 
 // Whole files (short ones; tests). The format written is the type by the name with
 // inputFormat's sample format where the type holds it.

@@ -36,7 +36,7 @@ const OptionName kOptions[] = {
     {"-h", "--help", Kind::Flag},        {"", "--list-programs", Kind::Flag}, {"-q", "--quiet", Kind::Flag},
     {"-o", "--output", Kind::Value},     {"-p", "--pitch", Kind::Value},      {"-f", "--fine", Kind::Value},
     {"", "--formants", Kind::Value},     {"-P", "--program", Kind::Value},    {"", "--block", Kind::Value},
-    {"", "--plugin", Kind::Value},
+    {"", "--plugin", Kind::Value},       {"", "--version", Kind::Flag},
 };
 
 // The option an argument names, by its long name; with the value written into it, if any.
@@ -92,24 +92,29 @@ bool parseSwitch(const std::string& text, bool* value) {
 }
 
 std::string usageText() {
+    const std::string demo =
+        std::to_string(static_cast<int>(programSemitones(factoryProgram(findFactoryProgram(kDemoProgram)))));
     std::string text =
         "Usage: quarvel-render [input.wav|input.flac] [options]\n"
         "Renders the input through Quarvel and writes the result. Without an input it\n"
-        "renders a short sung vowel made in code, a quint up unless values are given.\n"
+        "renders a short sung vowel made in code, a fifth up (+" + demo + " semitones) unless\n"
+        "values are given.\n"
         "It reads WAV (PCM or float, also RF64) and FLAC files of 1 to 6 channels and\n"
-        "writes WAV or FLAC, by the output name, with the input's channels, sample rate,\n"
-        "length and sample format. It never writes over its input.\n"
+        "writes WAV or FLAC, by the output name, with the input's channels, channel\n"
+        "layout, sample rate, length and sample format. It never writes over its input.\n"
         "\n"
         "  -o, --output FILE     output file (default: INPUT-quarvel.EXT, or quarvel-demo.wav)\n"
-        "  -p, --pitch N         pitch in semitones, -12 .. 12 (default 0)\n"
+        "  -p, --pitch N         pitch in semitones, -12 .. 12 (default 0; the demo\n"
+        "                        without an input renders +" + demo + ")\n"
         "  -f, --fine N          fine tune in cents, -50 .. 50 (default 0)\n"
         "      --formants on|off preserve the formants (default on), see below\n"
         "  -P, --program N|NAME  take pitch, fine tune and formants from a factory program\n"
         "      --list-programs   list the factory programs\n"
         "      --block N         block size in frames, 1 .. 8192 (default 512)\n"
         "      --plugin FILE     render through this plug-in module (a path, e.g.\n"
-        "                        build/native/shell/Quarvel.so) as a host does\n"
+        "                        build/render/shell/Quarvel.so) as a host does\n"
         "  -q, --quiet           no progress display\n"
+        "      --version         the version the plug-in reports to hosts\n"
         "  -h, --help            this text\n"
         "Values go after the option, after = (--pitch=5) or attached (-p5); -- ends the\n"
         "options. Switches take on/off, yes/no, true/false or 1/0.\n"
@@ -174,6 +179,8 @@ bool parseOptions(const std::vector<std::string>& args, RenderOptions* o, std::s
         double number = 0.0;
         if (name == "--help") {
             o->help = true;
+        } else if (name == "--version") {
+            o->version = true;
         } else if (name == "--list-programs") {
             o->listPrograms = true;
         } else if (name == "--quiet") {

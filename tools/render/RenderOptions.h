@@ -17,6 +17,7 @@ struct RenderOptions {
     int blockSize = 512;
     std::string plugin;  // empty: the algorithm itself; else the plug-in module to host
     bool help = false;
+    bool version = false;
     bool listPrograms = false;
     bool quiet = false;
 };

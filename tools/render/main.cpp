@@ -2,10 +2,12 @@
 // Quarvel with a pitch, fine tune and formant switch or a factory program's values.
 
 #include "tools/render/FactoryPrograms.h"
+#include "tools/render/PluginVersion.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <exception>
 #include <iostream>
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return kExitSuccess;
     }
+    if (options.version) {
+        std::cout << "quarvel-render, Quarvel plug-in version " << pluginVersion() << "\n";
+        return kExitSuccess;
+    }
     if (options.listPrograms) {
         for (int i = 0; i < factoryProgramCount(); ++i) {
             const FactoryProgram& p = factoryProgram(i);
@@ -38,7 +44,7 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     }
     try {
-        const int code = runRenderJob(options, std::cerr, &error);
+        const int code = runRenderJob(options, std::cerr, &error, isatty(STDERR_FILENO) == 1);
         if (code != kExitSuccess) std::cerr << "quarvel-render: " << error << "\n";
         return code;
     } catch (const std::bad_alloc&) {
