@@ -183,7 +183,7 @@ protected:
 
 private:
     // The builders of the description's control types, one per type name
-    // (CEditorBasisFactory.cpp).
+    // (ControlBuilders.h).
     struct ControlBuilders;
 
     // The view of a native-button record ("WinButton" and its siblings).

@@ -1,5 +1,6 @@
-// Builders of single views for editors that place controls in code. A built view goes
-// into the frame when there is one; builders with an add flag only when it is set.
+// The add* builders: single views for editors that place controls in code, not by the
+// description. A built view goes into the frame when there is one; builders with an add
+// flag only when it is set.
 
 #include "editor/CEditorBasis.h"
 

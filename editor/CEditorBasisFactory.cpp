@@ -1,4 +1,5 @@
-// Turning control records into views: the factory and the placing of the views.
+// The control factory: createControls and createControl turn the description's control
+// records into placed views, each made by the builder of its type (ControlBuilders.cpp).
 
 #include "editor/CEditorBasis.h"
 

@@ -1,4 +1,5 @@
-// The view builders of the control factory, one per control type of the description.
+// The control factory's type table: every control type name of the description with the
+// builder of its view, which createControl (CEditorBasisFactory.cpp) calls.
 
 #include "editor/ControlBuilders.h"
 

@@ -45,31 +45,6 @@ int styleNumber(const char* value) {
     return 3;
 }
 
-void applyParameterAttribute(ParameterRecord& record, const char* name, const char* value) {
-    if (equals(name, kAttributeName)) {
-        copyText(record.m_szName, sizeof record.m_szName, value);
-    } else if (equals(name, kAttributeFriendlyName)) {
-        copyText(record.m_szFriendlyName, sizeof record.m_szFriendlyName, value);
-    } else if (equals(name, kAttributeLabel)) {
-        copyText(record.m_szLabel, sizeof record.m_szLabel, value);
-    } else if (equals(name, kAttributeMin)) {
-        record.m_fMin = readDecimal(value);
-    } else if (equals(name, kAttributeMax)) {
-        record.m_fMax = readDecimal(value);
-    } else if (equals(name, kAttributeStep)) {
-        record.m_fStep = readDecimal(value);
-    } else if (equals(name, kAttributeDefault)) {
-        record.m_fValue = readDecimal(value);
-        record.m_fDefault = record.m_fValue;
-    } else if (equals(name, kAttributeSize)) {
-        record.m_nSize = readInteger(value);
-    } else if (equals(name, kAttributeTracks)) {
-        record.m_nTracks = readInteger(value);
-    } else if (equals(name, kAttributeStyle)) {
-        record.m_nStyle = styleNumber(value);
-    }
-}
-
 // The base name cut so that the decimal suffix always fits: copies stay distinct.
 void makeTrackName(char (&out)[64], const char* base, int track) {
     char suffix[16];
@@ -78,7 +53,131 @@ void makeTrackName(char (&out)[64], const char* base, int track) {
     std::memcpy(out + std::strlen(out), suffix, static_cast<std::size_t>(suffixLength) + 1);
 }
 
+// The record type of a field's member pointer.
+template <typename Member>
+struct RecordOfMember;
+template <typename Record, typename Field>
+struct RecordOfMember<Field Record::*> {
+    using type = Record;
+};
+template <auto field>
+using RecordOf = typename RecordOfMember<decltype(field)>::type;
+
 }  // namespace
+
+// What each attribute of a parameter or a control sets in its record: one table per element
+// kind from attribute names to setters, as the control factory has from type names to
+// builders. An attribute that no row names is ignored.
+struct XmlParser::Attributes {
+    template <typename Record>
+    struct Row {
+        const char* name;
+        void (*set)(XmlParser& reader, Record& record, const char* value);
+    };
+
+    // Each attribute in document order, by the first row of its name.
+    template <typename Record, std::size_t N>
+    static void apply(const Row<Record> (&rows)[N], XmlParser& reader, Record& record, const XML_Char** attributes) {
+        for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
+            for (const Row<Record>& row : rows) {
+                if (equals(a[0], row.name)) {
+                    row.set(reader, record, a[1]);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Setters of one field, named by its member pointer.
+    template <auto field>
+    static void text(XmlParser&, RecordOf<field>& record, const char* value) {
+        copyText(record.*field, sizeof(record.*field), value);
+    }
+    template <auto field>
+    static void givenText(XmlParser&, RecordOf<field>& record, const char* value) {
+        if (value[0] != '\0') copyText(record.*field, sizeof(record.*field), value);
+    }
+    template <auto field>
+    static void decimal(XmlParser&, RecordOf<field>& record, const char* value) {
+        record.*field = readDecimal(value);
+    }
+    template <auto field>
+    static void integer(XmlParser&, RecordOf<field>& record, const char* value) {
+        record.*field = readInteger(value);
+    }
+    // The id of the named resource; an empty name leaves the field.
+    template <auto field>
+    static void resource(XmlParser& reader, ControlRecord& control, const char* value) {
+        if (value[0] != '\0') control.*field = reader.resourceId(value);
+    }
+
+    static void parameterDefault(XmlParser&, ParameterRecord& record, const char* value) {
+        record.m_fValue = readDecimal(value);
+        record.m_fDefault = record.m_fValue;
+    }
+    static void parameterStyle(XmlParser&, ParameterRecord& record, const char* value) {
+        record.m_nStyle = styleNumber(value);
+    }
+    static void controlSize(XmlParser&, ControlRecord& control, const char* value) {
+        std::sscanf(value, "%d,%d,%d,%d", &control.m_nX, &control.m_nY, &control.m_nWidth, &control.m_nHeight);
+    }
+    static void fontSize(XmlParser&, ControlRecord& control, const char* value) {
+        std::sscanf(value, "%d", &control.m_nFontSize);
+    }
+    static void drawMode(XmlParser&, ControlRecord& control, const char* value) {
+        control.m_nDrawMode = readTruncated(value);
+    }
+    static void parameter(XmlParser& reader, ControlRecord& control, const char* value) {
+        reader.bindParameter(control, value);
+    }
+    static void group(XmlParser& reader, ControlRecord& control, const char* value) {
+        if (value[0] == '\0') return;
+        copyText(control.m_szGroup, sizeof control.m_szGroup, value);
+        control.m_nGroupIndex = reader.countGroup(control.m_szGroup);
+    }
+    static void toolTip(XmlParser& reader, ControlRecord& control, const char* value) {
+        if (value[0] == '\0') return;
+        copyText(control.m_szToolTip, sizeof control.m_szToolTip, value);
+        reader.measureToolTip(control);
+        control.m_bHasToolTip = true;
+    }
+
+    static const Row<ParameterRecord> kParameter[];
+    static const Row<ControlRecord> kControl[];
+};
+
+const XmlParser::Attributes::Row<ParameterRecord> XmlParser::Attributes::kParameter[] = {
+    {kAttributeName, &text<&ParameterRecord::m_szName>},
+    {kAttributeFriendlyName, &text<&ParameterRecord::m_szFriendlyName>},
+    {kAttributeLabel, &text<&ParameterRecord::m_szLabel>},
+    {kAttributeMin, &decimal<&ParameterRecord::m_fMin>},
+    {kAttributeMax, &decimal<&ParameterRecord::m_fMax>},
+    {kAttributeStep, &decimal<&ParameterRecord::m_fStep>},
+    {kAttributeDefault, &parameterDefault},
+    {kAttributeSize, &integer<&ParameterRecord::m_nSize>},
+    {kAttributeTracks, &integer<&ParameterRecord::m_nTracks>},
+    {kAttributeStyle, &parameterStyle},
+};
+
+const XmlParser::Attributes::Row<ControlRecord> XmlParser::Attributes::kControl[] = {
+    {kAttributeName, &text<&ControlRecord::m_szName>},
+    {kAttributeStyle, &text<&ControlRecord::m_szStyle>},
+    {kAttributeSize, &controlSize},
+    {kAttributeFontSize, &fontSize},
+    {kAttributeForegroundColor, &text<&ControlRecord::m_szFgColor>},
+    {kAttributeBackgroundColor, &text<&ControlRecord::m_szBgColor>},
+    {kAttributeBackground, &resource<&ControlRecord::m_nBackground>},
+    {kAttributeHandle, &resource<&ControlRecord::m_nHandle>},
+    {kAttributeBackgroundOver, &resource<&ControlRecord::m_nBackgroundOver>},
+    {kAttributeHandleOver, &resource<&ControlRecord::m_nHandleOver>},
+    {kAttributeParameter, &parameter},
+    {kAttributeGroup, &group},
+    {kAttributeButtonText, &givenText<&ControlRecord::m_szButtonText>},
+    {kAttributeToolTip, &toolTip},
+    {kAttributeBase, &decimal<&ControlRecord::m_fBase>},
+    {kAttributeDrawMode, &drawMode},
+    {kAttributeAlpha, &decimal<&ControlRecord::m_fAlpha>},
+};
 
 XmlParser::XmlParser() : m_defaults(kDefaultParameterRecord) {
     for (int& width : m_nGlyphWidth) width = 6;
@@ -157,7 +256,7 @@ void XmlParser::readEncoding(const XML_Char** attributes) {
 
 void XmlParser::readParameter(const XML_Char** attributes) {
     ParameterRecord record = m_defaults;
-    for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) applyParameterAttribute(record, a[0], a[1]);
+    Attributes::apply(Attributes::kParameter, *this, record, attributes);
     if (record.m_szFriendlyName[0] == '\0') {
         copyText(record.m_szFriendlyName, sizeof record.m_szFriendlyName, record.m_szName);
     }
@@ -229,53 +328,7 @@ void XmlParser::readControl(const std::string& element, const XML_Char** attribu
     control.m_nContainer = m_nCurrentContainer;
     copyText(control.m_szType, sizeof control.m_szType, element.c_str());
 
-    for (const XML_Char** a = attributes; a[0] != nullptr; a += 2) {
-        const char* key = a[0];
-        const char* value = a[1];
-        const bool empty = value[0] == '\0';
-        if (equals(key, kAttributeName)) {
-            copyText(control.m_szName, sizeof control.m_szName, value);
-        } else if (equals(key, kAttributeStyle)) {
-            copyText(control.m_szStyle, sizeof control.m_szStyle, value);
-        } else if (equals(key, kAttributeSize)) {
-            std::sscanf(value, "%d,%d,%d,%d", &control.m_nX, &control.m_nY, &control.m_nWidth, &control.m_nHeight);
-        } else if (equals(key, kAttributeFontSize)) {
-            std::sscanf(value, "%d", &control.m_nFontSize);
-        } else if (equals(key, kAttributeForegroundColor)) {
-            copyText(control.m_szFgColor, sizeof control.m_szFgColor, value);
-        } else if (equals(key, kAttributeBackgroundColor)) {
-            copyText(control.m_szBgColor, sizeof control.m_szBgColor, value);
-        } else if (equals(key, kAttributeBackground)) {
-            if (!empty) control.m_nBackground = resourceId(value);
-        } else if (equals(key, kAttributeHandle)) {
-            if (!empty) control.m_nHandle = resourceId(value);
-        } else if (equals(key, kAttributeBackgroundOver)) {
-            if (!empty) control.m_nBackgroundOver = resourceId(value);
-        } else if (equals(key, kAttributeHandleOver)) {
-            if (!empty) control.m_nHandleOver = resourceId(value);
-        } else if (equals(key, kAttributeParameter)) {
-            bindParameter(control, value);
-        } else if (equals(key, kAttributeGroup)) {
-            if (!empty) {
-                copyText(control.m_szGroup, sizeof control.m_szGroup, value);
-                control.m_nGroupIndex = countGroup(control.m_szGroup);
-            }
-        } else if (equals(key, kAttributeButtonText)) {
-            if (!empty) copyText(control.m_szButtonText, sizeof control.m_szButtonText, value);
-        } else if (equals(key, kAttributeToolTip)) {
-            if (!empty) {
-                copyText(control.m_szToolTip, sizeof control.m_szToolTip, value);
-                measureToolTip(control);
-                control.m_bHasToolTip = true;
-            }
-        } else if (equals(key, kAttributeBase)) {
-            control.m_fBase = readDecimal(value);
-        } else if (equals(key, kAttributeDrawMode)) {
-            control.m_nDrawMode = readTruncated(value);
-        } else if (equals(key, kAttributeAlpha)) {
-            control.m_fAlpha = readDecimal(value);
-        }
-    }
+    Attributes::apply(Attributes::kControl, *this, control, attributes);
 
     control.m_nTag = static_cast<int>(m_controls.size());
     const int found = findControl(control.m_szName);

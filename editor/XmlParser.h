@@ -47,6 +47,9 @@ public:
     static constexpr int kMaxTracks = 64;
 
 private:
+    // What each attribute of a parameter or a control sets in its record (XmlParser.cpp).
+    struct Attributes;
+
     void readEncoding(const XML_Char** attributes);
     void readParameter(const XML_Char** attributes);
     void readResource(const std::string& element, const XML_Char** attributes);

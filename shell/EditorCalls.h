@@ -7,7 +7,7 @@ class AEffEditor;
 namespace shell {
 
 // Brings the views bound to the parameter up to date (value normalised for host-visible
-// parameters); reaches editors built on the GUI kit's editor base. May come on the audio
+// parameters); reaches editors built on the framework's editor base. May come on the audio
 // thread: neither allocates nor locks.
 void editorSetParameter(AEffEditor* editor, int index, float value);
 // A program supplies the data block of a parameter larger than one float.

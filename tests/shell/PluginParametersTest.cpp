@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/vstgui/AEffGUIEditor.h"
+#include "platform/vst2/AEffEditor.h"
+#include "platform/vst2/AudioEffect.h"
+#include "shell/EditorInterfaces.h"
 #include "tests/shell/ShellTestHost.h"
 
 namespace {
@@ -177,11 +179,13 @@ TEST_F(ParametersTest, TextEntryReplacesCommasClampsAndStoresPlainValues) {
     EXPECT_EQ(host.dispatch(effString2Parameter, 9, 0, stray), 0);
 }
 
-// An editor that records what the plug-in tells it.
-class EchoEditor : public AEffGUIEditor {
+// An editor on the framework's interface that records what the plug-in tells it.
+class EchoEditor : public AEffEditor, public IFrameworkEditor {
 public:
-    explicit EchoEditor(AudioEffect* owner) : AEffGUIEditor(owner) {}
+    explicit EchoEditor(AudioEffect* owner) : AEffEditor(owner) { owner->setEditor(this); }
     void setParameter(long index, float value) override { echoes.emplace_back(index, value); }
+    void setParameterData(int, void*, int, int) override {}
+    void sampleRateChanged(float) override {}
     std::vector<std::pair<long, float>> echoes;
 };
 

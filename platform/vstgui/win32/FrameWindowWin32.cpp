@@ -90,6 +90,17 @@ public:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    static LRESULT childCommand(CFrame& frame, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The messages the frame takes, each handed to one function; true when the frame took
+    // it (with the result to answer), false when the default procedure gets it too.
+    bool take(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void mouseDown(WPARAM wParam, LPARAM lParam, long extraButtons);
+    void mouseMoved(WPARAM wParam, LPARAM lParam);
+    void mouseUp(WPARAM wParam, LPARAM lParam);
+    void captureLost();
+    void wheel(WPARAM wParam, LPARAM lParam);
+    bool drawItem(LPARAM lParam, LRESULT& result);
+
     static bool registerClass() {
         if (g_nClassUsers++ > 0) return true;
         WNDCLASSEXW windowClass{};
@@ -145,103 +156,101 @@ private:
     bool m_bInPaint = false;
 };
 
+// Child notifications to the frame's views, the frame's own messages through take, and
+// whatever is left to the default procedure.
 LRESULT CALLBACK Win32FrameWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* frame = reinterpret_cast<CFrame*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_COMMAND) {
-        // Notifications of native child windows (the buttons) go to the frame's views and
-        // never on to the default procedure.
-        if (frame == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-        HDC dc = GetDC(hwnd);
-        auto* context = new CDrawContext(frame, dc, hwnd);
-        frame->onWindowMessage(context, hwnd, message, wParam, lParam);
-        context->forget();
-        if (dc != nullptr) ReleaseDC(hwnd, dc);
-        return 0;
-    }
+    if (message == WM_COMMAND && frame != nullptr) return childCommand(*frame, hwnd, message, wParam, lParam);
     auto* window = static_cast<Win32FrameWindow*>(GetPropW(hwnd, kWindowProperty));
-    if (frame == nullptr || window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    LRESULT result = 0;
+    if (frame != nullptr && window != nullptr && window->take(message, wParam, lParam, result)) return result;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
+// Notifications of native child windows (the buttons) go to the frame's views and never
+// on to the default procedure.
+LRESULT Win32FrameWindow::childCommand(CFrame& frame, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    HDC dc = GetDC(hwnd);
+    auto* context = new CDrawContext(&frame, dc, hwnd);
+    frame.onWindowMessage(context, hwnd, message, wParam, lParam);
+    context->forget();
+    if (dc != nullptr) ReleaseDC(hwnd, dc);
+    return 0;
+}
+
+bool Win32FrameWindow::take(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-        case WM_PAINT:
-            window->paint();
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_PAINT: paint(); return true;
+        case WM_ERASEBKGND: result = 1; return true;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-        case WM_XBUTTONDOWN:
+        case WM_XBUTTONDOWN: mouseDown(wParam, lParam, 0); return true;
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDBLCLK:
-        case WM_XBUTTONDBLCLK: {
-            long buttons = buttonsOf(wParam);
-            if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK ||
-                message == WM_XBUTTONDBLCLK)
-                buttons |= kDoubleClick;
-            CPoint where = pointOf(lParam);
-            if (frame->onMouseDown(where, buttons) == kMouseEventHandled) SetCapture(hwnd);
-            return 0;
-        }
-        case WM_MOUSEMOVE: {
-            CPoint where = pointOf(lParam);
-            frame->onMouseMoved(where, buttonsOf(wParam));
-            return 0;
-        }
+        case WM_XBUTTONDBLCLK: mouseDown(wParam, lParam, kDoubleClick); return true;
+        case WM_MOUSEMOVE: mouseMoved(wParam, lParam); return true;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP:
-        case WM_XBUTTONUP: {
-            CPoint where = pointOf(lParam);
-            frame->onMouseUp(where, buttonsOf(wParam));
-            ReleaseCapture();
-            return 0;
-        }
-        case WM_CAPTURECHANGED: {
-            // The press lost its capture (another window took the mouse): it ends here, so
-            // that the control under it ends its gesture. After a release nothing is held.
-            POINT cursor{};
-            GetCursorPos(&cursor);
-            ScreenToClient(hwnd, &cursor);
-            CPoint where(cursor.x, cursor.y);
-            frame->onMouseUp(where, 0);
-            return 0;
-        }
-        case WM_MOUSEWHEEL: {
-            POINT origin{0, 0};
-            ClientToScreen(hwnd, &origin);
-            const CPoint where(GET_X_LPARAM(lParam) - origin.x, GET_Y_LPARAM(lParam) - origin.y);
-            long buttons = 0;
-            const WPARAM keys = GET_KEYSTATE_WPARAM(wParam);
-            if (keys & MK_CONTROL) buttons |= kControl;
-            if (keys & MK_SHIFT) buttons |= kShift;
-            if (GetKeyState(VK_MENU) < 0) buttons |= kAlt;
-            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-            frame->onWheel(where, static_cast<float>(notches), buttons);
-            return 0;
-        }
+        case WM_XBUTTONUP: mouseUp(wParam, lParam); return true;
+        case WM_CAPTURECHANGED: captureLost(); return true;
+        case WM_MOUSEWHEEL: wheel(wParam, lParam); return true;
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            LRESULT brush = 0;
-            if (win32::nativeChildColors(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), brush))
-                return brush;
-            break;
-        }
-        case WM_DRAWITEM:
-            if (lParam != 0 && win32::drawNativeChild(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
-            break;
-        case WM_CTLCOLOREDIT: {
-            LRESULT brush = 0;
-            if (win32::editBoxColors(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), brush)) return brush;
-            break;
-        }
-        case WM_DESTROY:
-            frame->windowClosed();
-            break;
-        default:
-            break;
+        case WM_CTLCOLORBTN:
+            return win32::nativeChildColors(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), result);
+        case WM_DRAWITEM: return drawItem(lParam, result);
+        case WM_CTLCOLOREDIT:
+            return win32::editBoxColors(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), result);
+        case WM_DESTROY: m_frame.windowClosed(); return false;
+        default: return false;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void Win32FrameWindow::mouseDown(WPARAM wParam, LPARAM lParam, long extraButtons) {
+    CPoint where = pointOf(lParam);
+    if (m_frame.onMouseDown(where, buttonsOf(wParam) | extraButtons) == kMouseEventHandled) SetCapture(m_hwnd);
+}
+
+void Win32FrameWindow::mouseMoved(WPARAM wParam, LPARAM lParam) {
+    CPoint where = pointOf(lParam);
+    m_frame.onMouseMoved(where, buttonsOf(wParam));
+}
+
+void Win32FrameWindow::mouseUp(WPARAM wParam, LPARAM lParam) {
+    CPoint where = pointOf(lParam);
+    m_frame.onMouseUp(where, buttonsOf(wParam));
+    ReleaseCapture();
+}
+
+// The press lost its capture (another window took the mouse): it ends here, so that the
+// control under it ends its gesture. After a release nothing is held.
+void Win32FrameWindow::captureLost() {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(m_hwnd, &cursor);
+    CPoint where(cursor.x, cursor.y);
+    m_frame.onMouseUp(where, 0);
+}
+
+void Win32FrameWindow::wheel(WPARAM wParam, LPARAM lParam) {
+    POINT origin{0, 0};
+    ClientToScreen(m_hwnd, &origin);
+    const CPoint where(GET_X_LPARAM(lParam) - origin.x, GET_Y_LPARAM(lParam) - origin.y);
+    long buttons = 0;
+    const WPARAM keys = GET_KEYSTATE_WPARAM(wParam);
+    if (keys & MK_CONTROL) buttons |= kControl;
+    if (keys & MK_SHIFT) buttons |= kShift;
+    if (GetKeyState(VK_MENU) < 0) buttons |= kAlt;
+    const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+    m_frame.onWheel(where, static_cast<float>(notches), buttons);
+}
+
+bool Win32FrameWindow::drawItem(LPARAM lParam, LRESULT& result) {
+    if (lParam == 0 || !win32::drawNativeChild(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return false;
+    result = TRUE;
+    return true;
 }
 
 }  // namespace
