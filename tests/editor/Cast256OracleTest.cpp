@@ -1,4 +1,5 @@
-// The peer implementation on the build host enciphers; ours must undo it exactly.
+// Ours against a peer implementation: the build's encipher step and the editor's
+// decipherer must each do exactly what the peer does.
 #ifdef QUARVEL_HAVE_CRYPTOPP
 
 #include "editor/Cast256.h"
@@ -48,6 +49,25 @@ TEST(Cast256Oracle, BlocksUnderEveryKeyLengthDecipherAsThePeersDo) {
             unsigned char out[16];
             cast256DecryptBlock(cipher, out, schedule);
             ASSERT_EQ(std::vector<unsigned char>(out, out + 16), plain) << bits << " bits, trial " << trial;
+        }
+    }
+}
+
+TEST(Cast256Oracle, BlocksUnderEveryKeyLengthEncipherAsThePeersDo) {
+    std::mt19937 random(1998);
+    for (int bits : {128, 160, 192, 224, 256}) {
+        for (int trial = 0; trial < 50; ++trial) {
+            const auto key = randomBytes(random, static_cast<std::size_t>(bits / 8));
+            const auto plain = randomBytes(random, 16);
+            unsigned char expected[16];
+            CryptoPP::CAST256::Encryption(key.data(), key.size()).ProcessBlock(plain.data(), expected);
+
+            std::uint32_t schedule[kCast256ScheduleWords];
+            ASSERT_TRUE(cast256SetKey(key.data(), bits, schedule));
+            unsigned char out[16];
+            cast256EncryptBlock(plain.data(), out, schedule);
+            ASSERT_EQ(std::vector<unsigned char>(out, out + 16), std::vector<unsigned char>(expected, expected + 16))
+                << bits << " bits, trial " << trial;
         }
     }
 }

@@ -2,8 +2,9 @@
 // codebook mode, the text completed with zero bytes to whole 16-byte blocks.
 //   quarvel_encipher <32 hex digits of key> <input> <output>
 
-#include <crypto++/cast.h>
+#include "editor/Cast256Cipher.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr std::size_t kBlock = CryptoPP::CAST256::BLOCKSIZE;
-constexpr std::size_t kKeyBytes = 16;
+constexpr std::size_t kBlock = kCast256BlockSize;
+constexpr std::size_t kKeyBytes = kCast256KeySize;
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -60,10 +61,10 @@ int main(int argc, char** argv) {
     }
     text.resize((text.size() + kBlock - 1) / kBlock * kBlock, 0);
 
-    CryptoPP::CAST256::Encryption cipher(key, kKeyBytes);
-    for (std::size_t offset = 0; offset < text.size(); offset += kBlock) {
-        cipher.ProcessBlock(text.data() + offset);
-    }
+    std::uint32_t schedule[kCast256ScheduleWords];
+    cast256SetKey(key, 8 * static_cast<int>(kKeyBytes), schedule);
+    for (std::size_t offset = 0; offset < text.size(); offset += kBlock)
+        cast256EncryptBlock(text.data() + offset, text.data() + offset, schedule);
 
     const std::string temporary = std::string(argv[3]) + ".tmp";
     {
