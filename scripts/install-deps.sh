@@ -23,8 +23,8 @@ esac
 # The renderer and the Linux plug-in module.
 packages=(
   build-essential cmake ninja-build pkg-config
-  # the system's own dependencies; Crypto++ enciphers the editor's description at build time
-  libexpat1-dev libpng-dev zlib1g-dev libcrypto++-dev
+  # the system's own dependencies
+  libexpat1-dev libpng-dev zlib1g-dev
   # editor text rendering on Linux
   libfreetype-dev fonts-liberation
   # command-line host
@@ -36,7 +36,7 @@ if ! $render_only; then
     git clang libclang-rt-14-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # test oracles and benchmark peers
-    libfftw3-dev libaubio-dev librubberband-dev libsoundtouch-dev
+    libfftw3-dev libcrypto++-dev librubberband-dev libsoundtouch-dev
     # Windows cross build and its test run
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
     wine wine64 xvfb xauth dpkg-dev
