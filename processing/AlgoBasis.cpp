@@ -52,18 +52,20 @@ void CAlgoBasis::process(float** inputs, float** outputs, int sampleCount, int a
 }
 
 float** CAlgoBasis::inaudibleAsZero(float** inputs, int n) {
-    // On the bits, which nothing can trap on, so that both loops run as vector code:
-    // magnitudes below kInaudible are the bit patterns 1 to kInaudibleBits - 1 (the sign
-    // left out), and NaN lies beyond them.
+    // On the bits, which nothing can trap on, so that both loops run as vector code: with
+    // the sign left out, magnitudes below kInaudible are the patterns below kInaudibleBits,
+    // the normal ones from kSmallestNormal on, and NaN lies beyond them. Denormals alone
+    // need no copy: the audio path's floating-point state reads them as zero.
     static_assert(sizeof(float) == sizeof(std::uint32_t), "float is 32 bits");
     constexpr std::uint32_t kMagnitude = 0x7FFFFFFFu;
+    constexpr std::uint32_t kSmallestNormal = 0x00800000u;
     int inaudible = 0;
     for (int c = 0; c < m_nInputs; ++c) {
         const float* x = inputs[c];
         for (int k = 0; k < n; ++k) {
             std::uint32_t bits;
             std::memcpy(&bits, x + k, sizeof(bits));
-            inaudible += (bits & kMagnitude) - 1u < kInaudibleBits - 1u ? 1 : 0;
+            inaudible += (bits & kMagnitude) - kSmallestNormal < kInaudibleBits - kSmallestNormal ? 1 : 0;
         }
     }
     // Most blocks hold no such sample: they go on as the host handed them.
