@@ -1,7 +1,9 @@
 #pragma once
 // Thread CPU time of the plug-in's process call, the built module opened and driven as a
 // host drives it (loaded at run time, every call through its AEffect record): 6 channels,
-// blocks of 512, a fifth up on either path, with silent or with sustained denormal input.
+// blocks of 512, a fifth up on either path, with silent input, sustained denormal input, or
+// tiny input just above the denormals (white noise of peak 2^-110: normal numbers whose
+// products underflow, as a decaying signal passes through them).
 // Shared by the Google Benchmark executable (native) and quarvel_plugin_denormals, which
 // prints the same figures on both builds (the Windows one under wine).
 
@@ -12,7 +14,9 @@ namespace pluginbench {
 struct DenormalCost {
     double silence;
     double denormal;
+    double tiny;
     double ratio() const { return denormal / silence; }
+    double tinyRatio() const { return tiny / silence; }
 };
 
 // Negative figures when the module cannot be opened.

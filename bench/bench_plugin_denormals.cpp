@@ -1,6 +1,7 @@
-// Sustained denormal input against silence through the plug-in as a host drives it
-// (PluginProcessCost.h): CPU milliseconds per second of audio and their ratio, at 44.1
-// and 192 kHz on both paths. A ratio of 1 means denormals cost nothing extra.
+// Sustained denormal input, and input just above the denormals, against silence through
+// the plug-in as a host drives it (PluginProcessCost.h): CPU milliseconds per second of
+// audio and their ratios, at 44.1 and 192 kHz on both paths. A ratio of 1 means such input
+// costs nothing extra.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,8 @@ void BM_PluginDenormalInput(benchmark::State& state) {
     state.counters["silence_ms_per_s"] = cost.silence;
     state.counters["denormal_ms_per_s"] = cost.denormal;
     state.counters["denormal_vs_silence"] = cost.ratio();
+    state.counters["tiny_ms_per_s"] = cost.tiny;
+    state.counters["tiny_vs_silence"] = cost.tinyRatio();
     state.SetLabel(preserve ? "grains (formants preserved)" : "stretch (formants moved)");
 }
 BENCHMARK(BM_PluginDenormalInput)

@@ -3,6 +3,7 @@
 #include "processing/ChannelOps.h"
 
 #include <algorithm>
+#include <cstring>
 
 CAlgoBasis::CAlgoBasis(int inputs, int sampleRate, int outputs, int blockSize)
     : m_bSilenceGate(false),
@@ -18,6 +19,7 @@ CAlgoBasis::CAlgoBasis(int inputs, int sampleRate, int outputs, int blockSize)
       // The bypass path writes a row per input, so there is one row for every input too.
       m_outputRows(std::max(m_nOutputs, inputs), blockSize),
       m_ppOutputs(m_outputRows.getRows()),
+      m_inputRows(inputs, blockSize),
       m_sliceInputs(inputs) {}
 
 CAlgoBasis::~CAlgoBasis() = default;
@@ -47,6 +49,39 @@ void CAlgoBasis::process(float** inputs, float** outputs, int sampleCount, int a
     if (m_nBlockSize < 1) return;
     for (int pos = 0; pos < sampleCount; pos += m_nBlockSize)
         processSlice(inputs, outputs, pos, std::min(sampleCount - pos, m_nBlockSize), accumulate);
+}
+
+float** CAlgoBasis::inaudibleAsZero(float** inputs, int n) {
+    // On the bits, which nothing can trap on, so that both loops run as vector code: with
+    // the sign left out, magnitudes below kInaudible are the patterns below kInaudibleBits,
+    // the normal ones from kSmallestNormal on, and NaN lies beyond them. Denormals alone
+    // need no copy: the audio path's floating-point state reads them as zero.
+    static_assert(sizeof(float) == sizeof(std::uint32_t), "float is 32 bits");
+    constexpr std::uint32_t kMagnitude = 0x7FFFFFFFu;
+    constexpr std::uint32_t kSmallestNormal = 0x00800000u;
+    int inaudible = 0;
+    for (int c = 0; c < m_nInputs; ++c) {
+        const float* x = inputs[c];
+        for (int k = 0; k < n; ++k) {
+            std::uint32_t bits;
+            std::memcpy(&bits, x + k, sizeof(bits));
+            inaudible += (bits & kMagnitude) - kSmallestNormal < kInaudibleBits - kSmallestNormal ? 1 : 0;
+        }
+    }
+    // Most blocks hold no such sample: they go on as the host handed them.
+    if (inaudible == 0) return inputs;
+    float** rows = m_inputRows.getRows();
+    for (int c = 0; c < m_nInputs; ++c) {
+        const float* x = inputs[c];
+        float* y = rows[c];
+        for (int k = 0; k < n; ++k) {
+            std::uint32_t bits;
+            std::memcpy(&bits, x + k, sizeof(bits));
+            bits &= (bits & kMagnitude) < kInaudibleBits ? ~kMagnitude : ~0u;  // the zero of its sign
+            std::memcpy(y + k, &bits, sizeof(bits));
+        }
+    }
+    return rows;
 }
 
 bool CAlgoBasis::containsSound(float** inputs, int offset, int n) const {
@@ -83,7 +118,7 @@ void CAlgoBasis::processSlice(float** inputs, float** outputs, int offset, int n
     }
 
     if (m_nSuspendCount == 0) {
-        processSamples(in, m_ppOutputs, n);
+        processSamples(inaudibleAsZero(in, n), m_ppOutputs, n);
     } else {
         copyChannels(m_nOutputs, inputs, offset, m_ppOutputs, 0, n);  // silence passes unprocessed
     }

@@ -15,6 +15,13 @@ class CAlgoBasis {
 public:
     // Samples with magnitude at or below this (and NaN) are silence.
     static constexpr float kSilenceThreshold = 1e-9f;
+    // Input samples below this magnitude (2^-50, about -301 dBFS) reach processSamples as
+    // zeros of their sign. Flushing denormals to zero does not reach them: they are normal
+    // numbers, but the energies formed of them underflow and are flushed, so an analysis
+    // takes them for silence while the samples are not, which costs more than silence and
+    // than a signal.
+    static constexpr float kInaudible = 0x1p-50f;
+    static constexpr std::uint32_t kInaudibleBits = (127u - 50u) << 23;  // kInaudible's bits
 
     // outputs 0: as many outputs as inputs.
     CAlgoBasis(int inputs, int sampleRate, int outputs, int blockSize);
@@ -39,6 +46,9 @@ protected:
 private:
     void processSlice(float** inputs, float** outputs, int offset, int n, int accumulate);
     bool containsSound(float** inputs, int offset, int n) const;
+    // The inputs as processSamples takes them: when any of the n samples is inaudible, a
+    // copy in the input rows with those as zeros, else the inputs themselves.
+    float** inaudibleAsZero(float** inputs, int n);
 
     int m_nInputs;
     int m_nOutputs;
@@ -50,5 +60,6 @@ private:
     std::unique_ptr<standardLib::CBypass<float>> m_pBypass;
     standardLib::CBuffer2D<float> m_outputRows;
     float** m_ppOutputs;
+    standardLib::CBuffer2D<float> m_inputRows;
     standardLib::CBuffer<float*> m_sliceInputs;
 };

@@ -1,6 +1,7 @@
 #include "shell/CPluginBasis.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/os/AudioFloatingPointScope.h"
 #include "platform/os/Thread.h"
@@ -31,6 +32,10 @@ CPluginBasis::CPluginBasis(audioMasterCallback audioMasterCallbackIn, int numInp
       m_nAlgorithmBlockSize(0),
       m_nAlgorithmInputs(0),
       m_nAlgorithmOutputs(0),
+      m_nArrangedInputs(numInputs > 0 ? numInputs : 0),
+      m_nArrangedOutputs(numOutputs > 0 ? numOutputs : 0),
+      m_ppPieceInputs(new float*[static_cast<std::size_t>(numInputs > 0 ? numInputs : 0)]()),
+      m_ppPieceOutputs(new float*[static_cast<std::size_t>(numOutputs > 0 ? numOutputs : 0)]()),
       m_pFactoryBank(nullptr),
       m_nFactoryBankLength(0) {
     setUniqueID(uniqueID);
@@ -88,38 +93,56 @@ void CPluginBasis::processAccumulating(float** inputs, float** outputs, VstInt32
 }
 
 void CPluginBasis::runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) {
-    // The whole call, a rebuild for a longer block and the parameter push included, runs in
-    // the audio path's floating-point state; the host gets its own back on return.
+    // The whole call runs in the audio path's floating-point state; the host gets its own
+    // back on return.
     const os::AudioFloatingPointScope floatingPoint;
-    if (sampleFrames <= 0 || inputs == nullptr || outputs == nullptr) return;
-    // The host changes the block size only while the effect is switched off, so it is
-    // read here without the guard. A ready algorithm built for fewer samples (the host
-    // raised the block size without switching the effect off and on) is rebuilt too.
-    const bool longer = sampleFrames > blockSize ||
-                        (m_bAlgorithmReady.load() && sampleFrames > m_nAlgorithmBlockSize.load());
-    if (longer) {
-        ReconfigurationScope scope(m_reconfiguration, true);
-        if (!scope.held()) return;
-        if (sampleFrames > blockSize) setBlockSize(sampleFrames);
-        rebuildAlgorithm();
-    }
+    if (sampleFrames <= 0 || outputs == nullptr) return;
     m_bProcessing.store(true);
-    if (m_bAlgorithmReady.load() && sampleFrames <= m_nAlgorithmBlockSize.load(std::memory_order_relaxed) &&
-        channelsPresent(inputs, outputs))
-        processBlock(inputs, outputs, sampleFrames, accumulate);
+    // Read after the flag is raised: a rebuild for a new arrangement publishes the count
+    // before it withdraws the old object.
+    const int arrangedIn = m_nArrangedInputs.load();
+    const int arrangedOut = m_nArrangedOutputs.load();
+    const int written = runAlgorithm(inputs, outputs, sampleFrames, accumulate, arrangedIn, arrangedOut);
     m_bProcessing.store(false, std::memory_order_release);
+    // Added silence changes nothing.
+    if (accumulate) return;
+    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(sampleFrames);
+    for (int c = written; c < arrangedOut; ++c) {
+        if (outputs[c] != nullptr) std::memset(outputs[c], 0, bytes);
+    }
 }
 
-bool CPluginBasis::channelsPresent(float** inputs, float** outputs) const {
-    // Only the channels the algorithm uses: a host may hand shorter arrays, or null for
-    // the rest, after an arrangement of fewer channels.
+int CPluginBasis::runAlgorithm(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate,
+                               int arrangedIn, int arrangedOut) {
+    if (!m_bAlgorithmReady.load() || inputs == nullptr) return 0;
     const int usedInputs = m_nAlgorithmInputs.load(std::memory_order_relaxed);
     const int usedOutputs = m_nAlgorithmOutputs.load(std::memory_order_relaxed);
-    for (int i = 0; i < usedInputs; ++i) {
-        if (inputs[i] == nullptr) return false;
+    // An algorithm built for more channels than the arrangement gives waits for its rebuild.
+    if (usedInputs > arrangedIn || usedOutputs > arrangedOut) return 0;
+    // A host may hand null for channels beyond those in use.
+    if (!channelsPresent(inputs, usedInputs) || !channelsPresent(outputs, usedOutputs)) return 0;
+    const int capacity = m_nAlgorithmBlockSize.load(std::memory_order_relaxed);
+    if (sampleFrames <= capacity) {
+        processBlock(inputs, outputs, sampleFrames, accumulate);
+        return usedOutputs;
     }
-    for (int i = 0; i < usedOutputs; ++i) {
-        if (outputs[i] == nullptr) return false;
+    // Longer than the algorithm takes: in pieces of its capacity, through the effect's own
+    // pointer arrays.
+    float** in = m_ppPieceInputs.get();
+    float** out = m_ppPieceOutputs.get();
+    for (VstInt32 done = 0; done < sampleFrames;) {
+        const VstInt32 n = sampleFrames - done < capacity ? sampleFrames - done : capacity;
+        for (int c = 0; c < usedInputs; ++c) in[c] = inputs[c] + done;
+        for (int c = 0; c < usedOutputs; ++c) out[c] = outputs[c] + done;
+        processBlock(in, out, n, accumulate);
+        done += n;
+    }
+    return usedOutputs;
+}
+
+bool CPluginBasis::channelsPresent(float** channels, int count) {
+    for (int c = 0; c < count; ++c) {
+        if (channels[c] == nullptr) return false;
     }
     return true;
 }
@@ -133,13 +156,19 @@ bool CPluginBasis::withdrawAlgorithm() {
 }
 
 void CPluginBasis::publishAlgorithm(int capacity, int inputs, int outputs) {
-    m_nAlgorithmBlockSize.store(capacity, std::memory_order_relaxed);
-    m_nAlgorithmInputs.store(inputs, std::memory_order_relaxed);
-    m_nAlgorithmOutputs.store(outputs, std::memory_order_relaxed);
+    m_nAlgorithmBlockSize.store(capacity < 1 ? 1 : capacity, std::memory_order_relaxed);
+    m_nAlgorithmInputs.store(inputs < 0 ? 0 : inputs, std::memory_order_relaxed);
+    m_nAlgorithmOutputs.store(outputs < 0 ? 0 : outputs, std::memory_order_relaxed);
     m_bAlgorithmReady.store(true);
 }
 
 void CPluginBasis::publishAlgorithm() { m_bAlgorithmReady.store(true); }
+
+void CPluginBasis::arrangeChannels(int inputs, int outputs) {
+    const auto cut = [](int count, int most) { return count < 0 ? 0 : (count > most ? most : count); };
+    m_nArrangedInputs.store(cut(inputs, cEffect.numInputs));
+    m_nArrangedOutputs.store(cut(outputs, cEffect.numOutputs));
+}
 
 int CPluginBasis::getNumInputChannels() {
     return m_pInputArrangement != nullptr ? m_pInputArrangement->numChannels : 0;
@@ -165,6 +194,9 @@ bool CPluginBasis::configurationChanged() {
 
 bool CPluginBasis::setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput) {
     if (pluginInput == nullptr || pluginOutput == nullptr) return false;
+    // An arrangement without channels leaves nothing to process: it is refused, and the one
+    // in force stays.
+    if (pluginInput->numChannels < 1 || pluginOutput->numChannels < 1) return false;
     ReconfigurationScope scope(m_reconfiguration);
     bool accepted = false;
     if (pluginInput->numChannels <= cEffect.numInputs) {
@@ -178,9 +210,18 @@ bool CPluginBasis::setSpeakerArrangement(VstSpeakerArrangement* pluginInput, Vst
         matchArrangement(&m_pOutputArrangement, m_pInputArrangement);
         accepted = false;
     }
+    const bool countsChanged = m_pInputArrangement->numChannels != arrangedInputs() ||
+                               m_pOutputArrangement->numChannels != arrangedOutputs();
+    arrangeChannels(m_pInputArrangement->numChannels, m_pOutputArrangement->numChannels);
     m_nRecordedInputs = m_pInputArrangement->numChannels;
     m_nRecordedOutputs = m_pOutputArrangement->numChannels;
     m_bArrangementChanged = true;
+    // A host may change the arrangement while the effect is on: an algorithm built for the
+    // old counts is replaced at once rather than at the next resume.
+    if (countsChanged && m_bAlgorithmReady.load()) {
+        configurationChanged();
+        rebuildAlgorithm();
+    }
     return accepted;
 }
 

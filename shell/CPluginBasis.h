@@ -5,19 +5,25 @@
 // arrangements, points to the parameter table, and records the configuration for which the
 // current algorithm was built.
 //
-// Threads: processReplacing comes on the host's audio thread (and with it, for a block
-// longer than the block size, a rebuild); everything else on the user-interface thread;
-// setParameter on either. The audio path takes no lock and never waits:
+// Threads: processReplacing comes on the host's audio thread, everything else on the
+// user-interface thread; setParameter on either. The audio path takes no lock, never waits,
+// allocates nothing and never rebuilds:
 // - it raises m_bProcessing before it tests m_bAlgorithmReady, and a rebuild clears
 //   m_bAlgorithmReady before it waits for m_bProcessing to fall (both sequentially
 //   consistent), so a block either sees the algorithm withdrawn or is waited for. The flag
 //   spans the whole of processBlock, the product's parameter push included;
-// - configuration changes hold m_reconfiguration, which the audio thread only tries: when a
-//   longer block finds it taken, that block is left out instead of rebuilding.
+// - configuration changes hold m_reconfiguration, which the audio thread never takes: a
+//   call longer than the algorithm takes is cut into pieces, and the block size and
+//   sample rate the host sets are read by the rebuilds only;
+// - it reads and writes no more host channels than the speaker arrangement in force gives
+//   (published to it whenever an arrangement is taken), and every output channel of those
+//   that the algorithm does not write (no algorithm yet, one being rebuilt, a missing
+//   channel pointer) is written with silence.
 // Process calls run in the audio path's floating-point state (denormals flushed to zero,
 // every exception masked; os::AudioFloatingPointScope) and give the host its own back.
 
 #include <atomic>
+#include <memory>
 
 #include "platform/vst2/AudioEffectX.h"
 #include "shell/COpcodesBasis.h"
@@ -53,16 +59,18 @@ public:
     VstPlugCategory getPlugCategory() override;
 
     virtual void processAccumulating(float** inputs, float** outputs, VstInt32 sampleFrames);
-    // Called with the algorithm ready and sampleFrames at most its block size.
+    // Called with the algorithm ready, sampleFrames at most its capacity and pointers for
+    // the channels it uses.
     virtual void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
     // At most kVstMaxProgNameLen - 1 characters; empty for a program outside the bank.
     virtual void getProgramNameAt(char* text, int program);
     bool onEditorKeyDown(VstKeyCode& key) override;
     virtual bool initInstance();
     virtual void initPrograms();
-    // Replaces the algorithm object. Callers hold m_reconfiguration. Contract: withdraw the
-    // old object (withdrawAlgorithm), delete it, build the new one for the current
-    // configuration, and publish it (publishAlgorithm) only when it is complete.
+    // Replaces the algorithm object. Callers hold m_reconfiguration (so never the audio
+    // thread). Contract: withdraw the old object (withdrawAlgorithm), delete it, build the
+    // new one for the current configuration, and publish it (publishAlgorithm) only when it
+    // is complete.
     virtual void rebuildAlgorithm() = 0;
     virtual void createEditor() = 0;
     virtual void storeProgram(int program);
@@ -87,6 +95,11 @@ protected:
     // before).
     void publishAlgorithm(int capacity, int inputs, int outputs);
     void publishAlgorithm();
+    // The host channel counts the speaker arrangement in force gives, cut to the effect's
+    // own counts (none below 0); from here on no block touches more.
+    void arrangeChannels(int inputs, int outputs);
+    int arrangedInputs() const { return m_nArrangedInputs.load(); }
+    int arrangedOutputs() const { return m_nArrangedOutputs.load(); }
     // The factory bank text and its stored length word (digits plus terminator).
     void setFactoryBank(const char* hexText, int lengthWord);
     // The record of a program in the bank, or null.
@@ -115,7 +128,11 @@ protected:
 
 private:
     void runBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
-    bool channelsPresent(float** inputs, float** outputs) const;
+    // The algorithm's share of a block: answers how many output channels it wrote (0 when it
+    // did not run).
+    int runAlgorithm(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate, int arrangedIn,
+                     int arrangedOut);
+    static bool channelsPresent(float** channels, int count);
     int fieldSize(int program, int parameter) const;
     // Each field of a program in parameter order: onData(k, field, bytes) for a parameter that
     // keeps a data block (bytes capped by the field, none when 0), onValue(k, field) for one
@@ -126,6 +143,12 @@ private:
     std::atomic<int> m_nAlgorithmBlockSize;
     std::atomic<int> m_nAlgorithmInputs;
     std::atomic<int> m_nAlgorithmOutputs;
+    std::atomic<int> m_nArrangedInputs;
+    std::atomic<int> m_nArrangedOutputs;
+    // Channel pointers into the host's buffers for the pieces of a call longer than the
+    // algorithm's capacity: one per channel the effect has.
+    std::unique_ptr<float*[]> m_ppPieceInputs;
+    std::unique_ptr<float*[]> m_ppPieceOutputs;
     const char* m_pFactoryBank;
     int m_nFactoryBankLength;
 };

@@ -1,6 +1,7 @@
 // Parameters at the host interface.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/os/TextConversion.h"
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr int kConversionUnits = 256;
+// Room for the number a host's text holds, and much more.
+constexpr std::size_t kNumberText = 256;
 
 }  // namespace
 
@@ -68,17 +71,24 @@ void CPluginBasis::getParameterDisplay(VstInt32 index, char* text) {
 
 bool CPluginBasis::string2parameter(VstInt32 index, char* text) {
     if (text == nullptr) return true;
-    for (char* c = text; *c != '\0'; ++c) {
-        if (*c == ',') *c = '.';
-    }
     const ParameterRecord* record = m_pParameters != nullptr ? m_pParameters->getRecord(index) : nullptr;
+    if (record == nullptr) return false;
+    // The host's text stays untouched (it may be a constant): a decimal comma is read in a
+    // copy. No number is as long as the copy; a longer text is cut.
+    char number[kNumberText];
+    std::size_t length = 0;
+    for (; length + 1 < sizeof(number) && text[length] != '\0'; ++length)
+        number[length] = text[length] == ',' ? '.' : text[length];
+    number[length] = '\0';
     float value = 0.0f;
     // A text without a number, or one that reads as NaN, names no value: nothing is stored.
-    if (record == nullptr || std::sscanf(text, "%f", &value) != 1 || std::isnan(value)) return false;
+    if (std::sscanf(number, "%f", &value) != 1 || std::isnan(value)) return false;
     if (value > record->m_fMax)
         value = record->m_fMax;
     else if (value < record->m_fMin)
         value = record->m_fMin;
-    m_pParameters->setValue(index, value);
+    // The path of a value from the host, so that both store the same: snapped to the
+    // parameter's steps, and the editor told.
+    setParameter(index, index < m_nNumVstParams ? m_pParameters->plainToNormalized(index, value) : value);
     return true;
 }

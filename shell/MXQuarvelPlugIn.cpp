@@ -75,15 +75,19 @@ void MXQuarvelPlugIn::afterProcessBlock() {
     if (table != nullptr && table->m_nEditorPollDepth <= 0 && table->m_bEditorPolled) table->m_bEditorPolled = false;
 }
 
+int MXQuarvelPlugIn::channelsToBuild() {
+    int channels = m_nRequestedChannels == -1 ? m_nRecordedInputs : m_nRequestedChannels;
+    // As many as both sides give; more than the effect has are cut to its count.
+    if (channels > arrangedInputs()) channels = arrangedInputs();
+    return channels > kMaxChannels ? kMaxChannels : (channels < 0 ? 0 : channels);
+}
+
 void MXQuarvelPlugIn::rebuildAlgorithm() {
     withdrawAlgorithm();
     delete m_pAlgorithm;
     m_pAlgorithm = nullptr;
 
-    const int channels = m_nRequestedChannels == -1 ? m_nRecordedInputs : m_nRequestedChannels;
-    // More channels than the effect has are cut to its count; a negative count from the
-    // host builds an object without channels (it writes nothing).
-    m_nChannels = channels > kMaxChannels ? kMaxChannels : (channels < 0 ? 0 : channels);
+    m_nChannels = channelsToBuild();
     createAlgorithm(m_nChannels, algorithmSampleRate(sampleRate), m_nChannels);
 
     if (m_pAlgorithm != nullptr) {
@@ -124,11 +128,23 @@ void MXQuarvelPlugIn::suspend() {
     if (wasReady) publishAlgorithm();
 }
 
-bool MXQuarvelPlugIn::setSpeakerArrangement(VstSpeakerArrangement*, VstSpeakerArrangement* pluginOutput) {
+bool MXQuarvelPlugIn::setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput) {
     if (pluginOutput == nullptr) return false;
+    // Without an input arrangement the inputs stay as they were.
+    const int inputs = pluginInput != nullptr ? pluginInput->numChannels : arrangedInputs();
+    // Nothing to process on either side: refused, the arrangement in force stays.
+    if (pluginOutput->numChannels < 1 || inputs < 1) return false;
     ReconfigurationScope scope(m_reconfiguration);
     m_nRequestedChannels = pluginOutput->numChannels;
     m_bArrangementChanged = true;
+    arrangeChannels(inputs, pluginOutput->numChannels);
+    // The host's arrays may already be as short as the new arrangement, so an algorithm
+    // built for another count is replaced now, not at the next resume (hosts change the
+    // arrangement while the effect is on too).
+    if (m_pAlgorithm != nullptr && channelsToBuild() != m_nChannels) {
+        configurationChanged();
+        rebuildAlgorithm();
+    }
     return true;
 }
 

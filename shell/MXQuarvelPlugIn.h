@@ -30,7 +30,8 @@ public:
     void getParameterLabel(VstInt32 index, char* label) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     bool string2parameter(VstInt32 index, char* text) override;
-    // Only the output's channel count is kept; it takes effect at the next resume.
+    // The channel count to build for is the output's, cut to the input's; an arrangement
+    // without channels is refused. A built algorithm serving another count is rebuilt at once.
     bool setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput) override;
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
@@ -49,6 +50,9 @@ public:
     int getChannels() const { return m_nChannels; }
 
 protected:
+    // The channel count a rebuild builds for.
+    int channelsToBuild();
+
     const EditorFactory m_editorFactory;
     int m_nRequestedChannels;
     int m_nChannels;

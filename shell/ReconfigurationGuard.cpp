@@ -20,16 +20,6 @@ void ReconfigurationGuard::leave() {
     if (--m_nDepth == 0) m_owner.store(os::kNoThread, std::memory_order_release);
 }
 
-ReconfigurationScope::ReconfigurationScope(ReconfigurationGuard& guard, bool tryOnly)
-    : m_guard(guard), m_bHeld(false) {
-    if (tryOnly) {
-        m_bHeld = guard.tryEnter();
-    } else {
-        guard.enter();
-        m_bHeld = true;
-    }
-}
+ReconfigurationScope::ReconfigurationScope(ReconfigurationGuard& guard) : m_guard(guard) { guard.enter(); }
 
-ReconfigurationScope::~ReconfigurationScope() {
-    if (m_bHeld) m_guard.leave();
-}
+ReconfigurationScope::~ReconfigurationScope() { m_guard.leave(); }

@@ -1,8 +1,7 @@
 #pragma once
 // Keeps the changes of an effect's configuration (sample rate, block size, arrangements,
-// rebuilding, resuming or suspending the algorithm) apart when two host threads make them:
-// the user-interface thread waits for the guard, the audio thread only tries it and never
-// waits. A thread that holds the guard may enter it again.
+// rebuilding, resuming or suspending the algorithm) apart when two host threads make them;
+// the audio thread never takes it. A thread that holds the guard may enter it again.
 
 #include "platform/os/Thread.h"
 
@@ -25,17 +24,14 @@ private:
     int m_nDepth = 0;  // used by the holding thread only
 };
 
-// Holds the guard for a scope: waiting for it, or only when it is free (tryOnly).
+// Holds the guard for a scope, waiting for it.
 class ReconfigurationScope {
 public:
-    explicit ReconfigurationScope(ReconfigurationGuard& guard, bool tryOnly = false);
+    explicit ReconfigurationScope(ReconfigurationGuard& guard);
     ~ReconfigurationScope();
     ReconfigurationScope(const ReconfigurationScope&) = delete;
     ReconfigurationScope& operator=(const ReconfigurationScope&) = delete;
 
-    bool held() const { return m_bHeld; }
-
 private:
     ReconfigurationGuard& m_guard;
-    bool m_bHeld;
 };

@@ -15,8 +15,6 @@ constexpr long kMinIdleInterval = 46;
 constexpr unsigned long kShortWait = 4;
 }  // namespace
 
-long AEffGUIEditor::knobMode = VSTGUI::kCircularMode;
-
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effectToEdit) : AEffEditor(effectToEdit), rect{} {
     if (effect != nullptr) effect->setEditor(this);
     systemWindow = nullptr;

@@ -3,6 +3,7 @@
 // kit's editor interface (idle, knob mode, edit gestures) on the other.
 
 #include "platform/vst2/AEffEditor.h"
+#include "platform/vstgui/VSTGUIConstants.h"
 #include "platform/vstgui/VSTGUIEditorInterface.h"
 
 class AudioEffect;
@@ -19,7 +20,7 @@ public:
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;
     bool onWheel(float distance) override;
-    // One mode for every editor of the process.
+    // The mode of this editor alone: every instance a host opens keeps its own.
     bool setKnobMode(VstInt32 val) override;
 
     // Called by the plug-in (not the host) when a parameter changes.
@@ -42,7 +43,7 @@ protected:
     ERect rect;
 
 private:
-    static long knobMode;
+    long knobMode = VSTGUI::kCircularMode;
     long m_nLastIdleTicks = 0;
     bool m_bInIdleStuff = false;
 };

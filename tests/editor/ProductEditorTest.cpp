@@ -337,3 +337,49 @@ TEST(ProductEditor, SetParameterIsIgnoredUntilTheViewsExist) {
     EXPECT_FLOAT_EQ(editor->getControl(0)->getValue(), 1.0f);
     editor->close();
 }
+
+TEST_F(ProductInstance, EachInstanceKeepsTheKnobModeItsHostSet) {
+    EXPECT_EQ(dispatch(effSetEditKnobMode, 0, VSTGUI::kCircularMode), 1);
+    EXPECT_EQ(editor->getKnobMode(), VSTGUI::kCircularMode);
+    // A second instance starts with the product's linear knobs and leaves the first alone.
+    auto* second = new MXQuarvelPlugIn(hostCallback, &createProductEditor);
+    second->initInstance();
+    auto* secondEditor = dynamic_cast<MXQuarvelEditor*>(second->getEditor());
+    ASSERT_NE(secondEditor, nullptr);
+    EXPECT_EQ(secondEditor->getKnobMode(), VSTGUI::kLinearMode);
+    EXPECT_EQ(editor->getKnobMode(), VSTGUI::kCircularMode);
+    AEffect* other = second->getAeffect();
+    other->dispatcher(other, effSetEditKnobMode, 0, VSTGUI::kRelativCircularMode, nullptr, 0.0f);
+    EXPECT_EQ(editor->getKnobMode(), VSTGUI::kCircularMode);
+    other->dispatcher(other, effClose, 0, 0, nullptr, 0.0f);
+}
+
+namespace {
+
+VstIntPtr VSTCALLBACK silentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+}  // namespace
+
+TEST(ProductInstances, EightCreatedAtOnceOnEightThreadsShareNothingOfTheirEditors) {
+    // A host that scans or loads a project creates instances side by side. Each editor's
+    // knob mode is its own (no data race under ThreadSanitizer), and each is linear.
+    constexpr int kThreads = 8;
+    std::atomic<int> waiting(kThreads);
+    std::vector<long> modes(kThreads, -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            auto* plugin = new MXQuarvelPlugIn(silentHost, &createProductEditor);
+            plugin->initInstance();
+            if (auto* own = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor())) modes[static_cast<std::size_t>(t)] = own->getKnobMode();
+            AEffect* effect = plugin->getAeffect();
+            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (long mode : modes) EXPECT_EQ(mode, VSTGUI::kLinearMode);
+}

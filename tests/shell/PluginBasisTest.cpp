@@ -98,41 +98,51 @@ TEST_F(PluginBasisTest, ConfigurationRecordedRightAfterConstruction) {
     EXPECT_EQ(plugin->rebuilds, 1);
 }
 
-TEST_F(PluginBasisTest, BlocksBeforeAnyResumeLeaveTheOutputsAlone) {
+TEST_F(PluginBasisTest, BlocksBeforeAnyResumeAreSilent) {
     Buffers buffers(2, 1024);
     host.process(buffers.inputs(), buffers.outputs(), 1024);
-    EXPECT_TRUE(buffers.outputsUntouched());
+    EXPECT_EQ(buffers.output(0, 0), 0.0f);
+    EXPECT_EQ(buffers.output(1, 1023), 0.0f);
     EXPECT_EQ(plugin->rebuilds, 0);
 }
 
-TEST_F(PluginBasisTest, ALongerBlockRaisesTheBlockSizeAndRebuildsFirst) {
+TEST_F(PluginBasisTest, ALongerBlockIsTakenInPiecesWithoutARebuild) {
     host.dispatch(effSetBlockSize, 0, 256);
     EXPECT_EQ(plugin->recordedBlockSize(), 1024);  // the size in force before the change
     host.dispatch(effMainsChanged, 0, 1);
     ASSERT_EQ(plugin->rebuilds, 1);
-    Buffers buffers(2, 512);
+    Buffers buffers(2, 600);
     host.process(buffers.inputs(), buffers.outputs(), 256);
-    EXPECT_EQ(plugin->rebuilds, 1);
     EXPECT_FLOAT_EQ(buffers.output(1, 255), 2.0f * (0.255f + 0.1f));
-    host.process(buffers.inputs(), buffers.outputs(), 257);
-    EXPECT_EQ(plugin->rebuilds, 2);
-    EXPECT_EQ(plugin->getBlockSize(), 257);
-    EXPECT_EQ(plugin->recordedBlockSize(), 256);
-    EXPECT_EQ(plugin->algorithm->blockSize, 257);
-    EXPECT_FLOAT_EQ(buffers.output(0, 256), 2.0f * 0.256f);
-    EXPECT_EQ(plugin->processedBlocks, 2);
+    std::size_t allocations = 0;
+    {
+        testsupport::AllocationCounter counter;
+        host.process(buffers.inputs(), buffers.outputs(), 600);
+        allocations = counter.count();
+    }
+    if (testsupport::AllocationCounter::supported()) {
+        EXPECT_EQ(allocations, 0u);
+    }
+    EXPECT_EQ(plugin->rebuilds, 1);
+    EXPECT_EQ(plugin->getBlockSize(), 256);
+    EXPECT_EQ(plugin->algorithm->blockSize, 256);
+    EXPECT_EQ(plugin->processedBlocks, 1 + 3) << "256, 256 and 88";
+    for (int k : {0, 255, 256, 511, 512, 599}) EXPECT_FLOAT_EQ(buffers.output(0, k), 2.0f * 0.001f * static_cast<float>(k)) << k;
 }
 
-TEST_F(PluginBasisTest, ABlockLongerThanTheAlgorithmWasBuiltForRebuildsIt) {
+TEST_F(PluginBasisTest, ABlockSizeRaisedWhileOnTakesEffectAtTheNextResume) {
     host.dispatch(effSetBlockSize, 0, 128);
     host.dispatch(effMainsChanged, 0, 1);
     // A host that raises the block size while the effect stays on.
     host.dispatch(effSetBlockSize, 0, 1024);
     Buffers buffers(2, 1024);
     host.process(buffers.inputs(), buffers.outputs(), 1024);
+    EXPECT_EQ(plugin->rebuilds, 1);
+    EXPECT_FLOAT_EQ(buffers.output(0, 1023), 2.0f * 1.023f);
+    host.dispatch(effMainsChanged, 0, 0);
+    host.dispatch(effMainsChanged, 0, 1);
     EXPECT_EQ(plugin->rebuilds, 2);
     EXPECT_EQ(plugin->algorithm->blockSize, 1024);
-    EXPECT_FLOAT_EQ(buffers.output(0, 1023), 2.0f * 1.023f);
 }
 
 TEST_F(PluginBasisTest, SampleRateChangesRebuildOnceAndResumeRebuildsAgain) {
@@ -152,16 +162,21 @@ TEST_F(PluginBasisTest, SampleRateChangesRebuildOnceAndResumeRebuildsAgain) {
     EXPECT_EQ(plugin->rebuilds, 4);  // a NaN differs from every rate, itself included
 }
 
-TEST_F(PluginBasisTest, ZeroAndNegativeCountsAndMissingBuffersProcessNothing) {
+TEST_F(PluginBasisTest, ZeroAndNegativeCountsWriteNothingAndMissingBuffersSilenceTheRest) {
     host.dispatch(effMainsChanged, 0, 1);
     Buffers buffers(2, 64);
     host.process(buffers.inputs(), buffers.outputs(), 0);
     host.process(buffers.inputs(), buffers.outputs(), -5);
-    host.process(nullptr, buffers.outputs(), 64);
     host.process(buffers.inputs(), nullptr, 64);
+    EXPECT_TRUE(buffers.outputsUntouched());
+    host.process(nullptr, buffers.outputs(), 64);
+    EXPECT_EQ(buffers.output(0, 10), 0.0f);
+    EXPECT_EQ(buffers.output(1, 63), 0.0f);
+    buffers.markOutputs();
     float* oneMissing[] = {buffers.outputs()[0], nullptr};
     host.process(buffers.inputs(), oneMissing, 64);
-    EXPECT_TRUE(buffers.outputsUntouched());
+    EXPECT_EQ(buffers.output(0, 63), 0.0f);
+    EXPECT_EQ(buffers.output(1, 63), Buffers::kMarker);
     EXPECT_EQ(plugin->processedBlocks, 0);
     EXPECT_EQ(plugin->rebuilds, 1);
 }
@@ -172,7 +187,7 @@ TEST_F(PluginBasisTest, ProcessCallsRunTheAlgorithmInTheAudioFloatingPointState)
     host.dispatch(effMainsChanged, 0, 1);
     Buffers buffers(2, 256);
     // A host rounding down with every exception masked; the second block is longer than the
-    // block size, so the algorithm is rebuilt within the call.
+    // block size, so it is taken in pieces.
     const FloatingPointControl own = testsupport::readFloatingPointControl();
     testsupport::writeFloatingPointControl({0x3F80, 0x0F7F});
     const FloatingPointControl hostState = testsupport::readFloatingPointControl();
@@ -184,8 +199,7 @@ TEST_F(PluginBasisTest, ProcessCallsRunTheAlgorithmInTheAudioFloatingPointState)
 
     const unsigned audio = os::AudioFloatingPointScope::audioMxcsr();
     EXPECT_EQ(firstBlock, audio);
-    EXPECT_EQ(plugin->rebuilds, 2);
-    EXPECT_EQ(plugin->algorithm->builtUnderMxcsr, audio) << "a rebuild for a longer block";
+    EXPECT_EQ(plugin->rebuilds, 1);
     EXPECT_EQ(plugin->algorithm->processedUnderMxcsr, audio);
     EXPECT_EQ(after.mxcsr, hostState.mxcsr);
     EXPECT_EQ(after.x87Control, hostState.x87Control);
@@ -231,11 +245,38 @@ TEST_F(PluginBasisTest, SpeakerArrangementsAreAcceptedOnlyWhenTheyFit) {
     EXPECT_EQ(plugin->rebuilds, 2);  // the new arrangement rebuilds at resume
 }
 
-TEST_F(PluginBasisTest, NegativeChannelCountsAreTakenAsTheyCome) {
+TEST_F(PluginBasisTest, ArrangementsWithoutChannelsAreRefused) {
+    VstSpeakerArrangement none = arrangementOf(0);
     VstSpeakerArrangement odd = arrangementOf(0);
     odd.numChannels = -3;
-    EXPECT_EQ(host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&odd), &odd), 1);
-    EXPECT_EQ(plugin->getNumInputChannels(), -3);
+    VstSpeakerArrangement stereo = arrangementOf(2);
+    auto set = [&](VstSpeakerArrangement* in, VstSpeakerArrangement* out) {
+        return host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(in), out);
+    };
+    EXPECT_EQ(set(&odd, &odd), 0);
+    EXPECT_EQ(set(&none, &none), 0);
+    EXPECT_EQ(set(&stereo, &none), 0);
+    EXPECT_EQ(plugin->getNumInputChannels(), 2);
+    EXPECT_EQ(plugin->getNumOutputChannels(), 2);
+    EXPECT_FALSE(plugin->arrangementChanged());
+}
+
+TEST_F(PluginBasisTest, AnArrangementChangedWhileOnRebuildsAtOnceForItsChannels) {
+    host.dispatch(effMainsChanged, 0, 1);
+    ASSERT_EQ(plugin->rebuilds, 1);
+    VstSpeakerArrangement mono = arrangementOf(1);
+    EXPECT_EQ(host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&mono), &mono), 1);
+    EXPECT_EQ(plugin->rebuilds, 2);
+    EXPECT_EQ(plugin->algorithm->channels, 1);
+    // Arrays of one pointer, as the host now hands them.
+    std::unique_ptr<float*[]> in(new float*[1]), out(new float*[1]);
+    Buffers buffers(1, 64);
+    in[0] = buffers.inputs()[0];
+    out[0] = buffers.outputs()[0];
+    host.process(in.get(), out.get(), 64);
+    EXPECT_FLOAT_EQ(buffers.output(0, 63), 2.0f * 0.063f);
+    host.dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(plugin->rebuilds, 2) << "nothing left for the resume to rebuild";
 }
 
 AEffEditor* yesEditor(AudioEffect* effect) { return new WheelEditor(effect, true); }

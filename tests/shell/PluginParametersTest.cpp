@@ -153,30 +153,71 @@ TEST(ParameterLabels, TheBaseConvertsLabelsFromUtf8) {
 }
 #endif
 
-TEST_F(ParametersTest, TextEntryReplacesCommasClampsAndStoresPlainValues) {
-    char text[] = "1,5";
-    EXPECT_EQ(host.dispatch(effString2Parameter, 1, 0, text), 1);
-    EXPECT_STREQ(text, "1.5");
-    EXPECT_EQ(table->getValue(1), 1.5f);  // not snapped
-    EXPECT_TRUE(host.messages.empty());   // no automation message
+TEST_F(ParametersTest, TextEntryReadsTheHostsTextWithoutWritingIt) {
+    // Parameter 3 is continuous: what the text says is what is stored.
+    // A host may pass a string constant, which sits in read-only memory.
+    const char* constant = "2000,5";
+    EXPECT_EQ(host.dispatch(effString2Parameter, 3, 0, const_cast<char*>(constant)), 1);
+    EXPECT_EQ(table->getValue(3), 2000.5f);
+    char text[] = "440,25";
+    EXPECT_EQ(host.dispatch(effString2Parameter, 3, 0, text), 1);
+    EXPECT_STREQ(text, "440,25");
+    EXPECT_EQ(table->getValue(3), 440.25f);
+    EXPECT_TRUE(host.messages.empty());  // no automation message
 
     struct Case {
         const char* text;
         VstIntPtr answer;
         float stored;
     };
-    const Case cases[] = {{"99", 1, 50.0f},   {"-99", 1, -50.0f}, {"inf", 1, 50.0f},  {"  7.25 cents", 1, 7.25f},
-                          {"abc", 0, 7.25f},  {"", 0, 7.25f},     {"nan", 0, 7.25f}, {"-nan", 0, 7.25f}};
+    const Case cases[] = {{"99999", 1, 20000.0f}, {"-99", 1, 20.0f},     {"inf", 1, 20000.0f}, {"  7250.25 Hz", 1, 7250.25f},
+                          {"abc", 0, 7250.25f},   {"", 0, 7250.25f},     {"nan", 0, 7250.25f}, {"-nan", 0, 7250.25f}};
     for (const Case& c : cases) {
         char buffer[32];
         std::strcpy(buffer, c.text);
-        EXPECT_EQ(host.dispatch(effString2Parameter, 1, 0, buffer), c.answer) << c.text;
-        EXPECT_EQ(table->getValue(1), c.stored) << c.text;
+        EXPECT_EQ(host.dispatch(effString2Parameter, 3, 0, buffer), c.answer) << c.text;
+        EXPECT_EQ(table->getValue(3), c.stored) << c.text;
+        EXPECT_STREQ(buffer, c.text);
     }
-    EXPECT_EQ(host.dispatch(effString2Parameter, 1, 0, nullptr), 1);  // "can you convert?"
-    EXPECT_EQ(table->getValue(1), 7.25f);
+    EXPECT_EQ(host.dispatch(effString2Parameter, 3, 0, nullptr), 1);  // "can you convert?"
+    EXPECT_EQ(table->getValue(3), 7250.25f);
     char stray[] = "1";
     EXPECT_EQ(host.dispatch(effString2Parameter, 9, 0, stray), 0);
+    // A text longer than any number is read as far as a number goes.
+    std::string longText = "300," + std::string(1000, '0');
+    EXPECT_EQ(host.dispatch(effString2Parameter, 3, 0, &longText[0]), 1);
+    EXPECT_EQ(table->getValue(3), 300.0f);
+}
+
+TEST_F(ParametersTest, AValueSetByTextIsStoredAsTheSameValueSetByTheHost) {
+    struct Case {
+        VstInt32 index;
+        const char* text;
+        float plain;  // the number in the text, within the range
+    };
+    const Case cases[] = {{0, "5.5", 5.5f},  {0, "-3,4", -3.4f},   {0, "12.7", 12.0f}, {0, " -99 st", -12.0f},
+                          {1, "7.25", 7.25f}, {1, "-33,3", -33.3f}, {2, "0.4", 0.4f},   {2, "0,6", 0.6f},
+                          {3, "1234.5", 1234.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.index < 3)
+            host.setParameter(c.index, table->plainToNormalized(c.index, c.plain));
+        else
+            plugin->setParameter(c.index, c.plain);
+        const float byHost = table->getValue(c.index);
+        const float normalised = plugin->getParameter(c.index);
+        plugin->setParameter(c.index, c.index < 3 ? 0.0f : 20.0f);
+        char text[32];
+        std::strcpy(text, c.text);
+        EXPECT_EQ(host.dispatch(effString2Parameter, c.index, 0, text), 1);
+        EXPECT_EQ(table->getValue(c.index), byHost);
+        EXPECT_EQ(plugin->getParameter(c.index), normalised);
+    }
+    // Half a step on the pitch: the next whole semitone, as the host's value would give.
+    char half[] = "5.5";
+    host.dispatch(effString2Parameter, 0, 0, half);
+    EXPECT_EQ(table->getValue(0), 6.0f);
+    EXPECT_EQ(host.getParameter(0), 0.75f);
 }
 
 // An editor on the framework's interface that records what the plug-in tells it.
@@ -202,7 +243,9 @@ TEST(ParameterEcho, EveryAcceptedValueGoesBackToTheEditorSnapped) {
     plugin->setParameter(3, 42.0f);  // beyond the host-visible ones: the value itself
     host.setParameter(1, std::nanf(""));
     host.setParameter(9, 0.5f);
-    const std::vector<std::pair<long, float>> expected = {{0, 10.0f * (1.0f / 24.0f)}, {2, 1.0f}, {3, 42.0f}};
+    char text[] = "5,5";  // a value set by text reaches the editor the same way
+    host.dispatch(effString2Parameter, 0, 0, text);
+    const std::vector<std::pair<long, float>> expected = {{0, 10.0f * (1.0f / 24.0f)}, {2, 1.0f}, {3, 42.0f}, {0, 0.75f}};
     EXPECT_EQ(editor->echoes, expected);
     // Loading a program passes every loaded value the same way.
     editor->echoes.clear();
@@ -237,7 +280,8 @@ TEST(ProductParameters, DisplayTextsOfTheProduct) {
     EXPECT_EQ(host.parameterLabel(1), "cents");
     char text[] = "3,7";
     EXPECT_EQ(host.dispatch(effString2Parameter, 0, 0, text), 1);
-    EXPECT_EQ(table->getValue(0), 3.7f);
+    EXPECT_EQ(table->getValue(0), 4.0f);  // whole semitones
+    EXPECT_STREQ(text, "3,7");
     host.dispatch(effClose);
 }
 

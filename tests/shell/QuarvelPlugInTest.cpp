@@ -90,21 +90,31 @@ TEST_F(QuarvelPlugInTest, WithoutAnArrangementTheAlgorithmServesSixChannels) {
     EXPECT_FALSE(buffers.outputsUntouched());
 }
 
-TEST_F(QuarvelPlugInTest, TheOutputArrangementSetsTheChannelCountAtTheNextResume) {
+TEST_F(QuarvelPlugInTest, TheOutputArrangementSetsTheChannelCount) {
+    // Before any algorithm exists the count waits for the first resume.
+    VstSpeakerArrangement stereo = arrangementOf(2);
+    EXPECT_EQ(arrange(&stereo), 1);
+    EXPECT_EQ(algorithm(), nullptr);
+    resume();
+    EXPECT_EQ(plugin->getChannels(), 2);
+    // Once built, an algorithm is rebuilt for a new count at once.
     struct Case {
-        int requested, built;
+        int requested;
+        VstIntPtr answer;
+        int built;
     };
-    const Case cases[] = {{2, 2}, {8, 6}, {1, 1}, {0, 0}, {-3, 0}, {6, 6}};
+    const Case cases[] = {{8, 1, 6}, {1, 1, 1}, {0, 0, 1}, {-3, 0, 1}, {6, 1, 6}};
     for (const Case& c : cases) {
         VstSpeakerArrangement output = arrangementOf(c.requested);
-        EXPECT_EQ(arrange(&output), 1);
-        EXPECT_EQ(plugin->requestedChannels(), c.requested);
+        EXPECT_EQ(arrange(&output), c.answer) << c.requested;
+        EXPECT_EQ(plugin->requestedChannels(), c.answer == 1 ? c.requested : 1);
         EXPECT_EQ(plugin->getNumOutputChannels(), 6);  // the base's arrangements stay
-        resume();
         EXPECT_EQ(plugin->getChannels(), c.built) << c.requested;
         ASSERT_NE(algorithm(), nullptr);
         EXPECT_EQ(algorithm()->getChannels(), c.built);
         processBlock();
+        resume();
+        EXPECT_EQ(plugin->getChannels(), c.built) << c.requested;
     }
     VstSpeakerArrangement input = arrangementOf(2);
     EXPECT_EQ(host.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), nullptr), 0);
@@ -120,12 +130,11 @@ TEST_F(QuarvelPlugInTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
         const char* name;
         int pointers;  // length of the host's arrays
         int present;   // leading pointers that are not null
-        bool processed;
     };
     const Case cases[] = {
-        {"arrays of two pointers", 2, 2, true},
-        {"six pointers, null beyond the two in use", 6, 2, true},
-        {"a null pointer among the two in use", 6, 1, false},
+        {"arrays of two pointers", 2, 2},
+        {"six pointers, null beyond the two in use", 6, 2},
+        {"a null pointer among the two in use", 6, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -138,7 +147,9 @@ TEST_F(QuarvelPlugInTest, ABlockNeedsPointersForTheChannelsInUseOnly) {
             out[static_cast<std::size_t>(c)] = audio.outputs()[c];
         }
         host.process(in.get(), out.get(), 256);
-        EXPECT_EQ(!audio.outputsUntouched(), k.processed);
+        // Processed or, without every pointer in use, silenced: written either way.
+        for (int c = 0; c < k.present; ++c)
+            for (int i : {0, 255}) EXPECT_NE(audio.output(c, i), Buffers::kMarker) << c;
     }
 }
 
@@ -283,7 +294,7 @@ TEST_F(QuarvelPlugInTest, ARebuildThatRunsOutOfMemoryRaisesTheStandardExceptionA
         ASSERT_FALSE(plugin->algorithmReady());
         buffers.markOutputs();
         processBlock();
-        ASSERT_TRUE(buffers.outputsUntouched());
+        ASSERT_EQ(buffers.output(5, 255), 0.0f) << "silence without an algorithm";
     }
     EXPECT_GT(failures, 10);
     ASSERT_TRUE(plugin->algorithmReady());

@@ -147,13 +147,16 @@ TEST_F(EditorFixture, EditGesturesAndIdleReachTheEffect) {
     EXPECT_FALSE(editor->onWheel(1.f));
 }
 
-TEST(AEffGUIEditor, KnobModeIsSharedByEveryEditorAndNoEffectMeansNoHostRect) {
+TEST(AEffGUIEditor, KnobModeBelongsToEachEditorAndNoEffectMeansNoHostRect) {
     GuiEditor first(nullptr);
-    GuiEditor second(nullptr);
+    EXPECT_EQ(first.getKnobMode(), kCircularMode);
     EXPECT_TRUE(first.setKnobMode(kLinearMode));
-    EXPECT_EQ(second.getKnobMode(), kLinearMode);
-    first.setKnobMode(kCircularMode);
+    GuiEditor second(nullptr);  // a new editor neither takes nor resets the first one's mode
     EXPECT_EQ(second.getKnobMode(), kCircularMode);
+    EXPECT_EQ(first.getKnobMode(), kLinearMode);
+    second.setKnobMode(kRelativCircularMode);
+    EXPECT_EQ(first.getKnobMode(), kLinearMode);
+    EXPECT_EQ(second.getKnobMode(), kRelativCircularMode);
     ERect rect{};
     EXPECT_FALSE(first.getHostDrawRect(&rect));
     first.draw(nullptr);  // no frame: nothing happens
