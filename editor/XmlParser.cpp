@@ -115,6 +115,12 @@ struct XmlParser::Attributes {
         record.m_fValue = readDecimal(value);
         record.m_fDefault = record.m_fValue;
     }
+    // The bytes of the parameter's value block. A size beyond any real parameter's (a slip
+    // in the description) would make the table allocate gigabytes: it leaves the field.
+    static void parameterSize(XmlParser&, ParameterRecord& record, const char* value) {
+        const int size = readInteger(value);
+        if (size <= kMaxParameterBytes) record.m_nSize = size;
+    }
     static void parameterStyle(XmlParser&, ParameterRecord& record, const char* value) {
         record.m_nStyle = styleNumber(value);
     }
@@ -154,7 +160,7 @@ const XmlParser::Attributes::Row<ParameterRecord> XmlParser::Attributes::kParame
     {kAttributeMax, &decimal<&ParameterRecord::m_fMax>},
     {kAttributeStep, &decimal<&ParameterRecord::m_fStep>},
     {kAttributeDefault, &parameterDefault},
-    {kAttributeSize, &integer<&ParameterRecord::m_nSize>},
+    {kAttributeSize, &parameterSize},
     {kAttributeTracks, &integer<&ParameterRecord::m_nTracks>},
     {kAttributeStyle, &parameterStyle},
 };

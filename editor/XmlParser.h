@@ -45,6 +45,8 @@ public:
 
     // Track copies made for one parameter, at most; bounds what a short text can demand.
     static constexpr int kMaxTracks = 64;
+    // Bytes of a parameter's value block, at most (a larger "size" is not read).
+    static constexpr int kMaxParameterBytes = 1 << 20;
 
 private:
     // What each attribute of a parameter or a control sets in its record (XmlParser.cpp).

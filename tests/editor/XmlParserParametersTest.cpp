@@ -60,7 +60,9 @@ TEST(XmlParserParameters, NumbersAreReadAsTheRuntimeReadsThem) {
         const auto records = parametersOf(parser);
         ASSERT_EQ(records.size(), 1u) << c.text;
         EXPECT_FLOAT_EQ(records[0].m_fMax, c.decimal) << c.text;
-        EXPECT_EQ(records[0].m_nSize, c.integer) << c.text;
+        // A size beyond any value block's (2^31 - 1 here) is not read: the record keeps one
+        // float, instead of asking the table for gigabytes.
+        EXPECT_EQ(records[0].m_nSize, c.integer <= XmlParser::kMaxParameterBytes ? c.integer : 4) << c.text;
     }
 }
 
