@@ -18,7 +18,7 @@ public:
     bool isTypeOf(const char* name) const override;
     VSTGUI::CView* newCopy() const override { return new CLogKnob(*this); }
 
-    void setValue(float x) override;
+    void setValue(float x) override;  // [any thread]
     float getValue() const override;
     // Positions already stored keep their place.
     void setMin(float x) override;

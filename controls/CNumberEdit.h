@@ -25,7 +25,8 @@ public:
     void draw(VSTGUI::CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
     VSTGUI::CView* newCopy() const override { return new CNumberEdit(*this); }
-    // value := min + x (max - min), clamped; the text becomes the converter's text.
+    // [any thread] value := min + x (max - min), clamped; the text becomes the converter's
+    // text.
     void setValue(float x) override;
     // Parses the text, clamps it into the value and answers it normalised; text with no
     // number leaves the value as it is.

@@ -55,8 +55,8 @@ public:
     // BN_CLICKED for the button's tag is a click.
     long onWindowMessage(VSTGUI::CDrawContext* context, VSTGUI::HWND window, unsigned int message,
                          VSTGUI::WPARAM wParam, VSTGUI::LPARAM lParam) override;
-    void setValue(float val) override;
-    void invalid() override;
+    void setValue(float val) override;  // [any thread]
+    void invalid() override;            // [main thread]
 
     // The stand-in's mouse; the native window takes its own.
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where, const long& buttons) override;

@@ -17,7 +17,7 @@ public:
     void draw(VSTGUI::CDrawContext* context) override;
     bool isTypeOf(const char* name) const override;
     VSTGUI::CView* newCopy() const override { return new CVuMeterPH(*this); }
-    void setValue(float x) override;
+    void setValue(float x) override;  // [any thread]
     // The shown level lives in oldValue across the kit's redraws; the meter asks for
     // redraws while its level or its peak still has to fall.
     bool isDirty() const override;

@@ -4,8 +4,9 @@
 // control records and, while the host shows the window, its bitmaps and a frame with one
 // view per control record, bound to the parameters in both directions.
 //
-// Threads: everything runs on the host's user-interface thread except setParameter, which
-// comes wherever the host sets parameters, the audio thread included. setParameter takes
+// Threads: everything runs on the host's user-interface thread [main thread] except
+// setParameter [any thread], which comes wherever the host sets parameters, the audio
+// thread included. setParameter takes
 // no lock and never waits; the user-interface thread withdraws the views (and waits for a
 // running setParameter to leave them) before it deletes or replaces them.
 
@@ -52,13 +53,16 @@ public:
     CEditorBasis(const CEditorBasis&) = delete;
     CEditorBasis& operator=(const CEditorBasis&) = delete;
 
+    // [main thread]
     bool open(void* parentWindow) override;
     void close() override;
     void idle() override;
     bool onKeyDown(VstKeyCode& key) override;
     bool onWheel(float distance) override;
+    // [any thread]
     void setParameter(long index, float value) override;
 
+    // [main thread] from here on
     virtual long initUserInterface();
     void setParameterData(int index, void* data, int size, int offset) override;
     virtual void setControlRecords(const ControlRecord* records, int count);

@@ -14,12 +14,13 @@ public:
     Buffer1(const Buffer1&) = delete;
     Buffer1& operator=(const Buffer1&) = delete;
 
-    // Back to silence; the next frame written has position 0.
+    // [main thread] Back to silence; the next frame written has position 0.
     virtual void reset();
-    // Appends frames offset .. offset + n - 1 of every channel of in; returns 0.
+    // [audio thread] Appends frames offset .. offset + n - 1 of every channel of in;
+    // returns 0.
     virtual int write(float** in, int offset, int n);
 
-    // Copies up to n frames per channel from absolute position on to out[c][outOffset..];
+    // [audio thread] Copies up to n frames per channel from absolute position on to out[c][outOffset..];
     // *got receives the number copied. Returns 0.
     int read(double position, float** out, int outOffset, int n, int* got);
     // As read, for the first channels channels only (at most the ring's); out needs that

@@ -18,15 +18,15 @@ public:
     PitchDetector(int channels, double sampleRate, float rateMode, int historyLength);
     ~PitchDetector() override;
 
-    // Appends count samples of every channel from offset on and analyses every frame that
-    // becomes complete. Returns 0.
+    // [audio thread] Appends count samples of every channel from offset on and analyses
+    // every frame that becomes complete. Returns 0.
     int write(float** input, int offset, int count) override;
-    // Empties the ring and the lag history and restarts the clock; the estimator keeps
-    // its memory.
+    // [main thread] Empties the ring and the lag history and restarts the clock; the
+    // estimator keeps its memory.
     void reset() override;
 
-    // Pitch period in samples at an absolute input position; never 0 (512 before any
-    // voiced frame).
+    // [audio thread] Pitch period in samples at an absolute input position; never 0 (512
+    // before any voiced frame).
     float getLagAt(double position);
     // Median of the lags above floor in the window centred on frame; fallback when none.
     float getMedianLag(int frame, float floor, float fallback);

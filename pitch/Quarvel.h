@@ -32,20 +32,20 @@ public:
     Quarvel(const Quarvel&) = delete;
     Quarvel& operator=(const Quarvel&) = delete;
 
-    // Writes exactly n frames of every channel to out[c][offset..]. Returns 0.
+    // [audio thread] Writes exactly n frames of every channel to out[c][offset..]. Returns 0.
     // The output depends only on the input stream when every call asks for at most
     // framesBeforeRefill() frames, right after the detector took the same number of input
     // frames: each refill then sees the input up to the frame at which it starts, however
     // the host cuts its blocks.
     virtual int process(float** out, int offset, int n);
-    int framesBeforeRefill() const;
-    virtual int getLatency();
-    // One grain step of the formant path into out from frame 0, with the shifts in force;
-    // *produced = frames written.
+    int framesBeforeRefill() const;  // [audio thread]
+    virtual int getLatency();         // [main thread]
+    // [audio thread] One grain step of the formant path into out from frame 0, with the
+    // shifts in force; *produced = frames written.
     virtual int renderFormantPreserving(float** out, int* produced);
 
-    void updateRatio(float totalCents, float formantCents);
-    void reset();
+    void updateRatio(float totalCents, float formantCents);  // [audio thread]
+    void reset();                                            // [main thread]
 
     static float ratio(float cents);
 

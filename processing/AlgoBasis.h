@@ -29,13 +29,16 @@ public:
     CAlgoBasis(const CAlgoBasis&) = delete;
     CAlgoBasis& operator=(const CAlgoBasis&) = delete;
 
+    // [main thread] (the thread that builds the object, and the host's resume and suspend;
+    // the silence gate also suspends and resumes from inside process)
     virtual int getLatency();
     virtual int resume();
     virtual int suspend();
     virtual int setBypass(bool on);
-    // accumulate 0 replaces the host's output samples, anything else adds to them.
+    // [audio thread] accumulate 0 replaces the host's output samples, anything else adds
+    // to them.
     virtual void process(float** inputs, float** outputs, int sampleCount, int accumulate);
-    // Renders sampleCount samples into each of the output rows.
+    // [audio thread] Renders sampleCount samples into each of the output rows.
     virtual void processSamples(float** inputs, float** outputs, int sampleCount) = 0;
 
 protected:

@@ -27,13 +27,17 @@ public:
     using CAlgoBasis::process;
     using standardLib::CLimitSamples<float>::process;
 
+    // [main thread]
     int getLatency() override;
     int resume() override;
     int suspend() override;
     int setBypass(bool on) override;
+    // [audio thread]
     void processSamples(float** inputs, float** outputs, int sampleCount) override;
     void processLimited(float** in, float** out, int count) override;
 
+    // [audio thread] The parameter push before a block (and once on the main thread into a
+    // new object, before it is published).
     void setPitch(float semitones);
     void setFineTune(float cents);
     void setPreserveFormant(float value);

@@ -27,6 +27,7 @@ public:
     COpcodesBasis(const COpcodesBasis&) = delete;
     COpcodesBasis& operator=(const COpcodesBasis&) = delete;
 
+    // [any thread] from here to clearChanged: values, data blocks and flags
     virtual void setValue(int index, float plain);
     virtual float takeValue(int index);
     virtual float getValue(int index);
@@ -40,6 +41,7 @@ public:
     virtual void getData(int index, void* destination, int bytes, int offset);
     virtual void setChanged(int index);
     virtual void clearChanged(int index);
+    // [main thread] from here to resetChanged: installing records
     virtual void defineParameter(int index, float defaultValue, float min, float max, float step,
                                  const char* label, const char* name, const char* friendlyName, int style,
                                  int active, int size);
@@ -48,16 +50,18 @@ public:
     // had; the table then keeps the record and block it had.
     virtual void setRecord(const ParameterRecord& record);
 
+    // [any thread]
     float getDefaultNormalized(int index) const;
     float plainToNormalized(int index, float plain) const;
     float normalizedToPlain(int index, float x) const;
     bool isChanged(int index) const;
-    // Every active parameter flagged as changed once.
+    // [main thread] Every active parameter flagged as changed once.
     void resetChanged();
+    // [any thread]
     bool hasData(int index) const;
     int getSize(int index) const;
     float getSteps(int index) const;
-    // Installs the first min(n, count) records. keepValues: the running values stay (the
+    // [main thread] from here on. Installs the first min(n, count) records. keepValues: the running values stay (the
     // caller's records receive them) and only records with a data block are installed
     // again, keeping their data as far as the new block holds it.
     void loadRecords(ParameterRecord* records, int n, bool keepValues);

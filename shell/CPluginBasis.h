@@ -38,11 +38,16 @@ public:
     // algorithm first, AudioEffect the editor last.
     ~CPluginBasis() override;
 
+    // [main thread] (a host may also set these while it processes, from another thread:
+    // they record under m_reconfiguration and rebuild there, never in a block)
     void setSampleRate(float rate) override;
     void setBlockSize(VstInt32 size) override;
+    // [audio thread]
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    // [any thread]
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
+    // [main thread] from here to processAccumulating
     void setParameterAutomated(VstInt32 index, float value) override;
     void setProgram(VstInt32 program) override;
     void setProgramName(char* name) override;
@@ -58,11 +63,13 @@ public:
     VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
     VstPlugCategory getPlugCategory() override;
 
+    // [audio thread]
     virtual void processAccumulating(float** inputs, float** outputs, VstInt32 sampleFrames);
-    // Called with the algorithm ready, sampleFrames at most its capacity and pointers for
-    // the channels it uses.
+    // [audio thread] Called with the algorithm ready, sampleFrames at most its capacity and
+    // pointers for the channels it uses.
     virtual void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate);
-    // At most kVstMaxProgNameLen - 1 characters; empty for a program outside the bank.
+    // [main thread] from here on. At most kVstMaxProgNameLen - 1 characters; empty for a
+    // program outside the bank.
     virtual void getProgramNameAt(char* text, int program);
     bool onEditorKeyDown(VstKeyCode& key) override;
     virtual bool initInstance();

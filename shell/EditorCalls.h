@@ -6,12 +6,12 @@ class AEffEditor;
 
 namespace shell {
 
-// Brings the views bound to the parameter up to date (value normalised for host-visible
-// parameters); reaches editors built on the framework's editor base. May come on the audio
-// thread: neither allocates nor locks.
+// [any thread] Brings the views bound to the parameter up to date (value normalised for
+// host-visible parameters); reaches editors built on the framework's editor base. Neither
+// allocates nor locks.
 void editorSetParameter(AEffEditor* editor, int index, float value);
-// A program supplies the data block of a parameter larger than one float.
+// [main thread] A program supplies the data block of a parameter larger than one float.
 void editorSetParameterData(AEffEditor* editor, int index, void* data, int size, int offset);
-void editorSampleRateChanged(AEffEditor* editor, float sampleRate);
+void editorSampleRateChanged(AEffEditor* editor, float sampleRate);  // [main thread]
 
 }  // namespace shell

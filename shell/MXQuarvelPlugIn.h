@@ -25,6 +25,7 @@ public:
     // Deletes the table, then the algorithm; AudioEffect deletes the editor last.
     ~MXQuarvelPlugIn() override;
 
+    // [main thread] from here to processBlock
     void suspend() override;
     void resume() override;
     void getParameterLabel(VstInt32 index, char* label) override;
@@ -35,15 +36,19 @@ public:
     bool setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput) override;
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
+    // [audio thread]
     void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate) override;
+    // [main thread]
     void rebuildAlgorithm() override;
     void createEditor() override;
 
+    // [main thread]
     virtual MXQuarvelAlgo* createAlgorithm(int inputs, int sampleRate, int outputs);
-    // Hands the changed parameters to the algorithm, consuming their flags; nothing while a
-    // program is being loaded. Before each block on the audio thread, and once into a new
-    // object before it is published.
+    // [audio thread] Hands the changed parameters to the algorithm, consuming their flags;
+    // nothing while a program is being loaded. Before each block, and once (on the main
+    // thread) into a new object before it is published.
     virtual void pushParameters();
+    // [audio thread]
     virtual void afterProcessBlock();
 
     MXQuarvelAlgo* getAlgorithm() const { return m_pAlgorithm; }

@@ -1,7 +1,7 @@
 #pragma once
 // Plain editor base of the effect. The effect routes the editor opcodes to it; a GUI
 // editor derives from it and builds its window in open. All calls come on the host's
-// user-interface thread.
+// user-interface thread [main thread].
 
 #include "platform/vst2/VstRecords.h"
 #include "platform/vst2/VstTypes.h"

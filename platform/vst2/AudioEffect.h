@@ -4,7 +4,13 @@
 // keeps the sample rate, block size, current program, editor and host drawing rectangle.
 //
 // Threads: the host calls processReplacing (and may call setParameter) on its audio
-// thread, everything else on its user-interface thread.
+// thread, everything else on its user-interface thread. Across the tree each entry point
+// (or group of them) is tagged with the thread it comes on, so that a search finds them:
+//   [audio thread]  the host's audio thread, inside block processing: no lock, no wait,
+//                   no allocation;
+//   [main thread]   the host's user-interface thread (dispatcher calls, the editor and
+//                   its idle calls);
+//   [any thread]    either of them, the audio thread included.
 
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vst2/AEffect.h"
@@ -18,7 +24,8 @@ public:
     AudioEffect(const AudioEffect&) = delete;
     AudioEffect& operator=(const AudioEffect&) = delete;
 
-    // Opcodes 0 to 24 and the host drawing rectangle (1025); every other opcode answers 0.
+    // [main thread] Opcodes 0 to 24 and the host drawing rectangle (1025); every other
+    // opcode answers 0. The calls below come through it, on its thread, unless tagged.
     virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
     virtual void open() {}
@@ -26,9 +33,10 @@ public:
     virtual void suspend() {}
     virtual void resume() {}
 
+    // [any thread] (automation played on the audio thread)
     virtual void setParameter(VstInt32 index, float value);
     virtual float getParameter(VstInt32 index);
-    // For changes made in the editor: setParameter, then audioMasterAutomate.
+    // [main thread] For changes made in the editor: setParameter, then audioMasterAutomate.
     virtual void setParameterAutomated(VstInt32 index, float value);
 
     virtual void setProgram(VstInt32 program) { curProgram = program; }
@@ -49,6 +57,7 @@ public:
     virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
     virtual void setBlockSize(VstInt32 newBlockSize) { blockSize = newBlockSize; }
 
+    // [audio thread]
     virtual void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) = 0;
     virtual void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames);
 

@@ -14,6 +14,7 @@ public:
     explicit AEffGUIEditor(AudioEffect* effect);
     ~AEffGUIEditor() override;
 
+    // [main thread], but for setParameter
     bool getRect(ERect** rect) override;
     bool open(void* ptr) override;
     void idle() override;
@@ -23,7 +24,7 @@ public:
     // The mode of this editor alone: every instance a host opens keeps its own.
     bool setKnobMode(VstInt32 val) override;
 
-    // Called by the plug-in (not the host) when a parameter changes.
+    // [any thread] Called by the plug-in (not the host) when a parameter changes.
     virtual void setParameter(long index, float value);
     // Redraws the area (every pair ordered; the whole frame when null) together with the
     // host's drawing rectangle.

@@ -18,7 +18,7 @@ public:
     // true forces a redraw by spoiling oldValue; false records the value as drawn.
     void setDirty(const bool val = true) override;
 
-    virtual void setValue(float val) { value = val; }
+    virtual void setValue(float val) { value = val; }  // [any thread]: only stores
     virtual float getValue() const { return value; }
     virtual void setMin(float val) { vmin = val; }
     virtual float getMin() const { return vmin; }
