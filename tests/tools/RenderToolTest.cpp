@@ -1,4 +1,5 @@
 #include "tools/render/FactoryPrograms.h"
+#include "tools/render/ProductTables.h"
 #include "platform/vst2/VstOpcodes.h"
 #include "platform/vst2/host/HostedEffect.h"
 #include "platform/vst2/host/PluginModule.h"
@@ -175,13 +176,31 @@ TEST(RenderOptionsTest, DerivesTheOutputName) {
     EXPECT_EQ(defaultOutputFor("a.b.FLAC"), "a.b-quarvel.FLAC");
 }
 
+namespace {
+
+// The built module as a host holds it.
+struct HostedModule {
+    vst2host::PluginModule module{QUARVEL_PLUGIN_PATH};
+    vst2host::HostedEffect instance{module.mainEntry()};
+    std::string display(VstInt32 parameter) { return instance.text(effGetParamDisplay, parameter); }
+};
+
+// A plain value of the pitch or the fine tune as the plug-in displays it.
+std::string shown(float plain) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2.0f", static_cast<double>(plain));
+    return text;
+}
+
+}  // namespace
+
 // The renderer's programs are the product's own: a host of the built module finds the
 // same names (whole in the bank chunk, cut to its field where it asks for one) and the same
 // values, program by program. The shell's tests hold the programs' meaning.
 TEST(FactoryProgramsTest, AreThoseThePluginGivesAHost) {
-    const vst2host::PluginModule module(QUARVEL_PLUGIN_PATH);
-    ASSERT_TRUE(module.loaded()) << module.error();
-    vst2host::HostedEffect instance(module.mainEntry());
+    HostedModule hosted;
+    ASSERT_TRUE(hosted.module.loaded()) << hosted.module.error();
+    vst2host::HostedEffect& instance = hosted.instance;
     const AEffect* effect = instance.effect();
     ASSERT_NE(effect, nullptr);
     ASSERT_EQ(factoryProgramCount(), effect->numPrograms);
@@ -197,20 +216,14 @@ TEST(FactoryProgramsTest, AreThoseThePluginGivesAHost) {
         const char* field = static_cast<const char*>(chunk) + static_cast<std::size_t>(i) * recordBytes + nameOffset;
         bankNames.emplace_back(field, strnlen(field, recordBytes - nameOffset));
     }
-    const auto display = [&instance](VstInt32 parameter) { return instance.text(effGetParamDisplay, parameter); };
-    const auto shown = [](float plain) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%2.0f", static_cast<double>(plain));
-        return std::string(text);
-    };
     for (int i = 0; i < factoryProgramCount(); ++i) {
         const FactoryProgram& p = factoryProgram(i);
         EXPECT_EQ(p.name, bankNames[static_cast<std::size_t>(i)]) << i;
         instance.dispatch(effSetProgram, 0, i);
         EXPECT_EQ(instance.text(effGetProgramName), p.name.substr(0, kVstMaxProgNameLen - 1)) << p.name;
-        EXPECT_EQ(display(0), shown(programSemitones(p))) << p.name;
-        EXPECT_EQ(display(1), shown(programCents(p))) << p.name;
-        EXPECT_EQ(display(2), programPreservesFormants(p) ? "On" : "Off") << p.name;
+        EXPECT_EQ(hosted.display(0), shown(programSemitones(p))) << p.name;
+        EXPECT_EQ(hosted.display(1), shown(programCents(p))) << p.name;
+        EXPECT_EQ(hosted.display(2), programPreservesFormants(p) ? "On" : "Off") << p.name;
         EXPECT_EQ(findFactoryProgram(p.name), i);
         EXPECT_EQ(findFactoryProgram(std::to_string(i)), i);
     }
@@ -218,6 +231,21 @@ TEST(FactoryProgramsTest, AreThoseThePluginGivesAHost) {
     EXPECT_EQ(findFactoryProgram("-1"), -1);
     EXPECT_EQ(findFactoryProgram("10"), -1);
     EXPECT_EQ(findFactoryProgram("Female becomes secret a"), -1) << "the whole name, not the host's cut";
+}
+
+// The ranges the renderer holds values to are the plug-in's: a host sets each end of a
+// parameter and reads it back.
+TEST(ProductTablesTest, TheParameterRangesAreThePluginsOwn) {
+    HostedModule hosted;
+    ASSERT_NE(hosted.instance.effect(), nullptr) << hosted.module.error();
+    for (const ProductParameter parameter : {kPitchParameter, kFineTuneParameter}) {
+        const ParameterRange range = parameterRange(parameter);
+        EXPECT_LT(range.min, range.max) << parameter;
+        hosted.instance.setParameter(parameter, 0.0f);
+        EXPECT_EQ(hosted.display(parameter), shown(range.min)) << parameter;
+        hosted.instance.setParameter(parameter, 1.0f);
+        EXPECT_EQ(hosted.display(parameter), shown(range.max)) << parameter;
+    }
 }
 
 // At pitch 0 the file comes back as it went in: same length, the latency compensated.

@@ -3,6 +3,7 @@
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/host/HostedEffect.h"
 #include "platform/vst2/host/PluginModule.h"
+#include "tools/render/ProductTables.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,8 +15,11 @@ namespace quarvelrender {
 
 namespace {
 
-// The plain values on the product's parameter ranges, normalised as the host sends them.
-float normalised(float plain, float lo, float hi) { return std::clamp((plain - lo) / (hi - lo), 0.0f, 1.0f); }
+// A plain value on the product's parameter range, normalised as the host sends it.
+float normalised(float plain, ProductParameter parameter) {
+    const ParameterRange range = parameterRange(parameter);
+    return std::clamp((plain - range.min) / (range.max - range.min), 0.0f, 1.0f);
+}
 
 // The loader takes a name without a slash for a library to look for on the search path;
 // the option names a file.
@@ -58,9 +62,9 @@ bool PluginProcessor::load(const std::string& modulePath, int channels, int samp
     }
     m_instance->open(static_cast<float>(sampleRate), blockSize);
     m_instance->arrangeChannels(channels);
-    m_instance->setParameter(0, normalised(semitones, -12.0f, 12.0f));
-    m_instance->setParameter(1, normalised(cents, -50.0f, 50.0f));
-    m_instance->setParameter(2, preserveFormants ? 1.0f : 0.0f);
+    m_instance->setParameter(kPitchParameter, normalised(semitones, kPitchParameter));
+    m_instance->setParameter(kFineTuneParameter, normalised(cents, kFineTuneParameter));
+    m_instance->setParameter(kFormantParameter, preserveFormants ? 1.0f : 0.0f);
     m_instance->resume();
     m_latency = effect->initialDelay;
     m_channels = channels;

@@ -35,6 +35,7 @@ void requireDescription(const COpcodesBasis* table) {
 }
 
 struct Tables {
+    std::vector<ParameterRange> ranges;  // by parameter index
     std::vector<FactoryProgram> programs;
     int version = 0;
 };
@@ -44,6 +45,8 @@ Tables readTables() {
     COpcodesBasis* table = product.getParameters();
     requireDescription(table);
     Tables tables;
+    for (int k = 0; k < table->getCount(); ++k)
+        tables.ranges.push_back(ParameterRange{table->getRecord(k)->m_fMin, table->getRecord(k)->m_fMax});
     for (int p = 0; p < product.programCount(); ++p) {
         // Loaded as a host's program change loads it: the normalised values snapped to the
         // parameters' steps.
@@ -62,6 +65,8 @@ const Tables& tables() {
 }
 
 }  // namespace
+
+ParameterRange parameterRange(ProductParameter parameter) { return tables().ranges[static_cast<std::size_t>(parameter)]; }
 
 const std::vector<FactoryProgram>& productPrograms() { return tables().programs; }
 
