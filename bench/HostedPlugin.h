@@ -3,9 +3,12 @@
 // every call through its AEffect record. Shared by the benchmarks that measure the product
 // as hosts run it (process cost, real-time factor, worst blocks), on both builds.
 
+#include <memory>
 #include <vector>
 
-struct AEffect;
+namespace vst2host {
+class HostedEffect;
+}
 
 namespace pluginbench {
 
@@ -23,7 +26,7 @@ public:
     HostedPlugin(const HostedPlugin&) = delete;
     HostedPlugin& operator=(const HostedPlugin&) = delete;
 
-    bool isOpen() const { return m_pEffect != nullptr; }
+    bool isOpen() const;
     int latency() const;
     // The three parameters as the host sets them (plain values, normalised here).
     void setPitch(float semitones);
@@ -33,7 +36,7 @@ public:
     void process(float** inputs, float** outputs, int frames);
 
 private:
-    AEffect* m_pEffect;
+    std::unique_ptr<vst2host::HostedEffect> m_pInstance;
 };
 
 }  // namespace pluginbench

@@ -17,38 +17,14 @@
 
 namespace plugintest {
 
-std::string modulePath() {
-    std::string path = QUARVEL_PLUGIN_PATH;
-#ifdef _WIN32
-    // wine shows the Unix root as drive Z:.
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-#endif
-    return path;
-}
+std::string modulePath() { return vst2host::loaderPath(QUARVEL_PLUGIN_PATH); }
 
 #ifdef _WIN32
-
-Module::Module(const char* path) {
-    const int units = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path, -1, &wide[0], units);
-    m_pHandle = LoadLibraryW(wide.c_str());
-    if (m_pHandle == nullptr) m_error = "LoadLibraryW failed with " + std::to_string(GetLastError());
-}
-
-Module::~Module() {
-    if (m_pHandle != nullptr) FreeLibrary(static_cast<HMODULE>(m_pHandle));
-}
-
-EntryPoint Module::entry(const char* name) const {
-    if (m_pHandle == nullptr) return nullptr;
-    return reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m_pHandle), name)));
-}
 
 std::vector<std::string> Module::exportedNames() const {
     std::vector<std::string> names;
-    if (m_pHandle == nullptr) return names;
-    const auto* base = static_cast<const unsigned char*>(m_pHandle);
+    if (handle() == nullptr) return names;
+    const auto* base = static_cast<const unsigned char*>(handle());
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
@@ -62,8 +38,8 @@ std::vector<std::string> Module::exportedNames() const {
 
 std::vector<std::string> Module::importedLibraries() const {
     std::vector<std::string> names;
-    if (m_pHandle == nullptr) return names;
-    const auto* base = static_cast<const unsigned char*>(m_pHandle);
+    if (handle() == nullptr) return names;
+    const auto* base = static_cast<const unsigned char*>(handle());
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
@@ -143,29 +119,11 @@ ModuleMessageBoxWatch::~ModuleMessageBoxWatch() { finish(); }
 
 #else
 
-Module::Module(const char* path) {
-    // As hosts do: resolve everything now, keep the module's symbols to itself.
-    m_pHandle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (m_pHandle == nullptr) {
-        const char* message = dlerror();
-        m_error = message != nullptr ? message : "dlopen failed";
-    }
-}
-
-Module::~Module() {
-    if (m_pHandle != nullptr) dlclose(m_pHandle);
-}
-
-EntryPoint Module::entry(const char* name) const {
-    if (m_pHandle == nullptr) return nullptr;
-    return reinterpret_cast<EntryPoint>(dlsym(m_pHandle, name));
-}
-
 std::vector<std::string> Module::exportedNames() const {
     std::vector<std::string> names;
-    if (m_pHandle == nullptr) return names;
+    if (handle() == nullptr) return names;
     link_map* map = nullptr;
-    if (dlinfo(m_pHandle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return names;
+    if (dlinfo(handle(), RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return names;
     const ElfW(Sym)* symbols = nullptr;
     const char* strings = nullptr;
     std::size_t stringsSize = 0;
@@ -208,7 +166,7 @@ std::vector<std::string> Module::exportedNames() const {
 std::vector<std::string> Module::importedLibraries() const {
     std::vector<std::string> names;
     link_map* map = nullptr;
-    if (m_pHandle == nullptr || dlinfo(m_pHandle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return names;
+    if (handle() == nullptr || dlinfo(handle(), RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return names;
     const char* strings = nullptr;
     for (const ElfW(Dyn)* d = map->l_ld; d->d_tag != DT_NULL; ++d)
         if (d->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(d->d_un.d_ptr);
@@ -236,39 +194,5 @@ std::vector<std::string> ModuleMessageBoxWatch::finish() {
 ModuleMessageBoxWatch::~ModuleMessageBoxWatch() { finish(); }
 
 #endif
-
-Instance::Instance(EntryPoint entry) {
-    if (entry != nullptr) m_pEffect = entry(&Instance::callback);
-    if (m_pEffect != nullptr) m_pEffect->user = this;
-}
-
-Instance::~Instance() { close(); }
-
-VstIntPtr Instance::close() {
-    if (m_pEffect == nullptr) return 0;
-    AEffect* effect = m_pEffect;
-    m_pEffect = nullptr;
-    return effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-}
-
-VstIntPtr Instance::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-    return m_pEffect->dispatcher(m_pEffect, opcode, index, value, ptr, opt);
-}
-
-std::string Instance::text(VstInt32 opcode, VstInt32 index) {
-    char buffer[256];
-    std::memset(buffer, 0x7F, sizeof buffer);
-    buffer[sizeof buffer - 1] = '\0';
-    dispatch(opcode, index, 0, buffer);
-    return buffer;
-}
-
-VstIntPtr VSTCALLBACK Instance::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                         void* /*ptr*/, float opt) {
-    if (opcode == audioMasterVersion) return 2400;
-    auto* self = effect != nullptr ? static_cast<Instance*>(effect->user) : nullptr;
-    if (self != nullptr) self->calls.push_back(HostCall{opcode, index, value, opt});
-    return 0;
-}
 
 }  // namespace plugintest

@@ -1,11 +1,13 @@
 #pragma once
-// A small host for the built plug-in module: it loads the module as hosts do (dlopen and
-// dlsym, or LoadLibraryW and GetProcAddress), talks to instances through their AEffect
-// records only, and records what the instances call back.
+// The host of the plug-in tests: the module loaded as hosts load it, instances reached
+// through their AEffect records only, their calls back recorded (platform/vst2/host), and
+// what only tests look at: the module's exports and imports, its message boxes.
 
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/VstOpcodes.h"
 #include "platform/vst2/VstRecords.h"
+#include "platform/vst2/host/HostedEffect.h"
+#include "platform/vst2/host/PluginModule.h"
 #include "shell/MXQuarvelPlugIn.h"
 
 #include <mutex>
@@ -19,61 +21,25 @@ namespace plugintest {
 // The latency the product reports from construction on (its own at rates up to 96 kHz).
 constexpr int kLatency = MXQuarvelPlugIn::kLatency;
 
-using EntryPoint = AEffect* (*)(audioMasterCallback);
+using EntryPoint = vst2host::EntryPoint;
 
-class Module {
+class Module : public vst2host::PluginModule {
 public:
-    explicit Module(const char* path);
-    ~Module();
-    Module(const Module&) = delete;
-    Module& operator=(const Module&) = delete;
+    explicit Module(const char* path) : PluginModule(path) {}
 
-    bool loaded() const { return m_pHandle != nullptr; }
-    const std::string& error() const { return m_error; }
-    EntryPoint entry(const char* name) const;
     // Every name the module exports (its dynamic symbols or its export directory).
     std::vector<std::string> exportedNames() const;
     // The libraries the module imports (its import directory, or its DT_NEEDED entries).
     std::vector<std::string> importedLibraries() const;
-
-private:
-    void* m_pHandle = nullptr;
-    std::string m_error;
 };
 
 // The path of the built module in the form the platform's loader takes.
 std::string modulePath();
 
-struct HostCall {
-    VstInt32 opcode;
-    VstInt32 index;
-    VstIntPtr value;
-    float opt;
-};
+using HostCall = vst2host::HostCall;
 
 // One instance behind its AEffect record. The host answers audioMasterVersion with 2400.
-class Instance {
-public:
-    explicit Instance(EntryPoint entry);
-    ~Instance();  // closes the instance unless close() did
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
-
-    AEffect* effect() const { return m_pEffect; }
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
-    std::string text(VstInt32 opcode, VstInt32 index = 0);
-    // effClose, after which the record is gone; answers the effect's answer (0 when closed before).
-    VstIntPtr close();
-
-    std::vector<HostCall> calls;  // what the instance sent back, audioMasterVersion excepted
-
-    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt);
-
-private:
-    AEffect* m_pEffect = nullptr;
-};
+using Instance = vst2host::HostedEffect;
 
 // Message boxes the module shows while the watch lives. Its boxes bypass the test's own
 // hook, as the module has its own copy of the system layer: on Linux they go to stderr,

@@ -4,14 +4,14 @@
 
 #include "tests/tools/RenderSignals.h"
 #include "platform/vst2/AEffect.h"
-#include "platform/vst2/VstOpcodes.h"
+#include "platform/vst2/host/HostedEffect.h"
+#include "platform/vst2/host/PluginModule.h"
 #include "tools/render/RenderJob.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -241,24 +241,11 @@ TEST_F(RenderCommandTest, RefusesAReadOnlyFolderBeforeRendering) {
 
 namespace {
 
-VstIntPtr VSTCALLBACK versionHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 // The version the built plug-in module reports to a host that loads it.
 int moduleVersion() {
-    void* module = dlopen(QUARVEL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) return -1;
-    int version = -1;
-    using EntryPoint = AEffect* (*)(audioMasterCallback);
-    if (auto entry = reinterpret_cast<EntryPoint>(dlsym(module, "VSTPluginMain"))) {
-        if (AEffect* effect = entry(versionHost)) {
-            version = effect->version;
-            effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-        }
-    }
-    dlclose(module);
-    return version;
+    const vst2host::PluginModule module(QUARVEL_PLUGIN_PATH);
+    const vst2host::HostedEffect instance(module.entry("VSTPluginMain"));
+    return instance.effect() != nullptr ? instance.effect()->version : -1;
 }
 
 }  // namespace

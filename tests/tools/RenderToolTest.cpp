@@ -1,4 +1,8 @@
 #include "tools/render/FactoryPrograms.h"
+#include "tools/render/ProductTables.h"
+#include "platform/vst2/VstOpcodes.h"
+#include "platform/vst2/host/HostedEffect.h"
+#include "platform/vst2/host/PluginModule.h"
 #include "tests/tools/RenderSignals.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
@@ -9,6 +13,8 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,30 +176,76 @@ TEST(RenderOptionsTest, DerivesTheOutputName) {
     EXPECT_EQ(defaultOutputFor("a.b.FLAC"), "a.b-quarvel.FLAC");
 }
 
-TEST(FactoryProgramsTest, HoldTheTenProgramsWithTheirPlainValues) {
-    struct Expect {
-        const char* name;
-        float semitones, cents;
-        bool formants;
-    } expected[] = {
-        {"Default", 0, 0, true},           {"Female becomes secret agent", -2, -50, false},
-        {"Cartoon Mouse", 12, 0, false},   {"Booo !", -12, 0, false},
-        {"Sore throat", -12, 0, true},     {"A third higher", 4, 0, true},
-        {"Breathless", 12, 0, true},       {"Slightly detuned", 0, 32, true},
-        {"A quint up", 7, 0, true},        {"A quint down", -7, 0, true},
-    };
+namespace {
+
+// The built module as a host holds it.
+struct HostedModule {
+    vst2host::PluginModule module{QUARVEL_PLUGIN_PATH};
+    vst2host::HostedEffect instance{module.mainEntry()};
+    std::string display(VstInt32 parameter) { return instance.text(effGetParamDisplay, parameter); }
+};
+
+// A plain value of the pitch or the fine tune as the plug-in displays it.
+std::string shown(float plain) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%2.0f", static_cast<double>(plain));
+    return text;
+}
+
+}  // namespace
+
+// The renderer's programs are the product's own: a host of the built module finds the
+// same names (whole in the bank chunk, cut to its field where it asks for one) and the same
+// values, program by program. The shell's tests hold the programs' meaning.
+TEST(FactoryProgramsTest, AreThoseThePluginGivesAHost) {
+    HostedModule hosted;
+    ASSERT_TRUE(hosted.module.loaded()) << hosted.module.error();
+    vst2host::HostedEffect& instance = hosted.instance;
+    const AEffect* effect = instance.effect();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(factoryProgramCount(), effect->numPrograms);
     ASSERT_EQ(factoryProgramCount(), 10);
-    for (int i = 0; i < 10; ++i) {
+    void* chunk = nullptr;
+    const VstIntPtr bankBytes = instance.dispatch(effGetChunk, 0, 0, &chunk);
+    ASSERT_NE(chunk, nullptr);
+    // A record is one float per parameter, then the name.
+    const std::size_t recordBytes = static_cast<std::size_t>(bankBytes / effect->numPrograms);
+    const std::size_t nameOffset = 4 * static_cast<std::size_t>(effect->numParams);
+    std::vector<std::string> bankNames;
+    for (int i = 0; i < effect->numPrograms; ++i) {
+        const char* field = static_cast<const char*>(chunk) + static_cast<std::size_t>(i) * recordBytes + nameOffset;
+        bankNames.emplace_back(field, strnlen(field, recordBytes - nameOffset));
+    }
+    for (int i = 0; i < factoryProgramCount(); ++i) {
         const FactoryProgram& p = factoryProgram(i);
-        EXPECT_STREQ(p.name, expected[i].name);
-        EXPECT_EQ(programSemitones(p), expected[i].semitones) << p.name;
-        EXPECT_EQ(programCents(p), expected[i].cents) << p.name;
-        EXPECT_EQ(programPreservesFormants(p), expected[i].formants) << p.name;
+        EXPECT_EQ(p.name, bankNames[static_cast<std::size_t>(i)]) << i;
+        instance.dispatch(effSetProgram, 0, i);
+        EXPECT_EQ(instance.text(effGetProgramName), p.name.substr(0, kVstMaxProgNameLen - 1)) << p.name;
+        EXPECT_EQ(hosted.display(0), shown(programSemitones(p))) << p.name;
+        EXPECT_EQ(hosted.display(1), shown(programCents(p))) << p.name;
+        EXPECT_EQ(hosted.display(2), programPreservesFormants(p) ? "On" : "Off") << p.name;
         EXPECT_EQ(findFactoryProgram(p.name), i);
         EXPECT_EQ(findFactoryProgram(std::to_string(i)), i);
     }
     EXPECT_EQ(findFactoryProgram("BOOO !"), 3);
     EXPECT_EQ(findFactoryProgram("-1"), -1);
+    EXPECT_EQ(findFactoryProgram("10"), -1);
+    EXPECT_EQ(findFactoryProgram("Female becomes secret a"), -1) << "the whole name, not the host's cut";
+}
+
+// The ranges the renderer holds values to are the plug-in's: a host sets each end of a
+// parameter and reads it back.
+TEST(ProductTablesTest, TheParameterRangesAreThePluginsOwn) {
+    HostedModule hosted;
+    ASSERT_NE(hosted.instance.effect(), nullptr) << hosted.module.error();
+    for (const ProductParameter parameter : {kPitchParameter, kFineTuneParameter}) {
+        const ParameterRange range = parameterRange(parameter);
+        EXPECT_LT(range.min, range.max) << parameter;
+        hosted.instance.setParameter(parameter, 0.0f);
+        EXPECT_EQ(hosted.display(parameter), shown(range.min)) << parameter;
+        hosted.instance.setParameter(parameter, 1.0f);
+        EXPECT_EQ(hosted.display(parameter), shown(range.max)) << parameter;
+    }
 }
 
 // At pitch 0 the file comes back as it went in: same length, the latency compensated.

@@ -1,47 +1,28 @@
 #include "tools/render/FactoryPrograms.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 
 namespace quarvelrender {
 
 namespace {
 
-const FactoryProgram kPrograms[] = {
-    {"Default", 0.5f, 0.5f, 1.0f},
-    {"Female becomes secret agent", 0.41666669f, 0.0f, 0.0f},
-    {"Cartoon Mouse", 1.0f, 0.5f, 0.0f},
-    {"Booo !", 0.0f, 0.5f, 0.0f},
-    {"Sore throat", 0.0f, 0.5f, 1.0f},
-    {"A third higher", 0.66666669f, 0.5f, 1.0f},
-    {"Breathless", 1.0f, 0.5f, 1.0f},
-    {"Slightly detuned", 0.5f, 0.81999999f, 1.0f},
-    {"A quint up", 0.79166669f, 0.5f, 1.0f},
-    {"A quint down", 0.20833334f, 0.5f, 1.0f},
-};
-
-// Normalised value to plain on a range with whole steps.
-float plain(float normalised, float lo, float hi) {
-    return std::floor(lo + normalised * (hi - lo) + 0.5f);
-}
-
-bool sameIgnoringCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return i == a.size() && b[i] == '\0';
+    return true;
 }
 
 }  // namespace
 
-int factoryProgramCount() { return static_cast<int>(sizeof(kPrograms) / sizeof(kPrograms[0])); }
+int factoryProgramCount() { return static_cast<int>(productPrograms().size()); }
 
-const FactoryProgram& factoryProgram(int index) { return kPrograms[index]; }
+const FactoryProgram& factoryProgram(int index) { return productPrograms()[static_cast<std::size_t>(index)]; }
 
-float programSemitones(const FactoryProgram& p) { return plain(p.pitch, -12.0f, 12.0f); }
-float programCents(const FactoryProgram& p) { return plain(p.fineTune, -50.0f, 50.0f); }
-bool programPreservesFormants(const FactoryProgram& p) { return p.formant > 0.5f; }
+float programSemitones(const FactoryProgram& p) { return p.semitones; }
+float programCents(const FactoryProgram& p) { return p.cents; }
+bool programPreservesFormants(const FactoryProgram& p) { return p.preserveFormants; }
 
 int findFactoryProgram(const std::string& text) {
     if (!text.empty() && text.size() <= 2) {
@@ -50,7 +31,7 @@ int findFactoryProgram(const std::string& text) {
         if (end && *end == '\0' && n >= 0 && n < factoryProgramCount()) return static_cast<int>(n);
     }
     for (int i = 0; i < factoryProgramCount(); ++i)
-        if (sameIgnoringCase(text, kPrograms[i].name)) return i;
+        if (sameIgnoringCase(text, factoryProgram(i).name)) return i;
     return -1;
 }
 

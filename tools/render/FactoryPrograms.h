@@ -1,22 +1,16 @@
 #pragma once
-// The ten factory programs as the command-line renderer uses them: their names and the
-// plain values of their normalised pitch, fine-tune and formant values.
+// The product's ten factory programs as the command-line renderer uses them: their names
+// and plain values, and the look-up by number or name.
 
 #include <string>
 
-namespace quarvelrender {
+#include "tools/render/ProductTables.h"
 
-struct FactoryProgram {
-    const char* name;
-    float pitch;     // normalised, -12 .. 12 semitones
-    float fineTune;  // normalised, -50 .. 50 cents
-    float formant;   // on above 0.5
-};
+namespace quarvelrender {
 
 int factoryProgramCount();
 const FactoryProgram& factoryProgram(int index);
 
-// Plain values of a program, snapped to the parameters' steps.
 float programSemitones(const FactoryProgram& p);
 float programCents(const FactoryProgram& p);
 bool programPreservesFormants(const FactoryProgram& p);

@@ -1,10 +1,9 @@
 #include "tools/render/PluginRender.h"
 
 #include "platform/vst2/AEffect.h"
-#include "platform/vst2/VstOpcodes.h"
-#include "platform/vst2/VstSpeakers.h"
-
-#include <dlfcn.h>
+#include "platform/vst2/host/HostedEffect.h"
+#include "platform/vst2/host/PluginModule.h"
+#include "tools/render/ProductTables.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,14 +15,11 @@ namespace quarvelrender {
 
 namespace {
 
-using EntryPoint = AEffect* (*)(audioMasterCallback);
-
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? 2400 : 0;
+// A plain value on the product's parameter range, normalised as the host sends it.
+float normalised(float plain, ProductParameter parameter) {
+    const ParameterRange range = parameterRange(parameter);
+    return std::clamp((plain - range.min) / (range.max - range.min), 0.0f, 1.0f);
 }
-
-// The plain values on the product's parameter ranges, normalised as the host sends them.
-float normalised(float plain, float lo, float hi) { return std::clamp((plain - lo) / (hi - lo), 0.0f, 1.0f); }
 
 // The loader takes a name without a slash for a library to look for on the search path;
 // the option names a file.
@@ -36,56 +32,40 @@ std::string asFilePath(const std::string& path) {
 
 }  // namespace
 
-PluginProcessor::~PluginProcessor() {
-    if (m_effect != nullptr) {
-        if (m_running) m_effect->dispatcher(m_effect, effMainsChanged, 0, 0, nullptr, 0.0f);
-        m_effect->dispatcher(m_effect, effClose, 0, 0, nullptr, 0.0f);
-    }
-    if (m_handle != nullptr) dlclose(m_handle);
-}
+PluginProcessor::PluginProcessor() = default;
+
+PluginProcessor::~PluginProcessor() = default;
 
 bool PluginProcessor::load(const std::string& modulePath, int channels, int sampleRate, int blockSize,
                            float semitones, float cents, bool preserveFormants, std::string* error) {
-    m_handle = dlopen(asFilePath(modulePath).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (m_handle == nullptr) {
-        const char* why = dlerror();
-        *error = "cannot load the plug-in \"" + modulePath + "\": " + (why != nullptr ? why : "unknown reason");
+    m_module = std::make_unique<vst2host::PluginModule>(asFilePath(modulePath));
+    if (!m_module->loaded()) {
+        *error = "cannot load the plug-in \"" + modulePath + "\": " + m_module->error();
         return false;
     }
-    auto entry = reinterpret_cast<EntryPoint>(dlsym(m_handle, "VSTPluginMain"));
-    if (entry == nullptr) entry = reinterpret_cast<EntryPoint>(dlsym(m_handle, "MAIN"));
+    const vst2host::EntryPoint entry = m_module->mainEntry();
     if (entry == nullptr) {
         *error = "\"" + modulePath + "\" exports neither VSTPluginMain nor MAIN";
         return false;
     }
-    AEffect* effect = entry(hostCallback);
-    if (effect == nullptr || effect->magic != kEffectMagic) {
+    m_instance = std::make_unique<vst2host::HostedEffect>(entry);
+    const AEffect* effect = m_instance->effect();
+    if (effect == nullptr) {
         *error = "\"" + modulePath + "\" gave no effect instance";
         return false;
     }
-    m_effect = effect;
     const int most = std::min(effect->numInputs, effect->numOutputs);
     if (channels > most) {
         *error = "the input has " + std::to_string(channels) + " channels; the plug-in \"" + modulePath +
                  "\" takes at most " + std::to_string(most);
         return false;
     }
-    auto dispatch = [effect](VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-    };
-    dispatch(effOpen, 0, 0, nullptr, 0.0f);
-    dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
-    dispatch(effSetBlockSize, 0, blockSize, nullptr, 0.0f);
-    VstSpeakerArrangement inputArrangement{};
-    VstSpeakerArrangement outputArrangement{};
-    inputArrangement.numChannels = channels;
-    outputArrangement.numChannels = channels;
-    dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&inputArrangement), &outputArrangement, 0.0f);
-    effect->setParameter(effect, 0, normalised(semitones, -12.0f, 12.0f));
-    effect->setParameter(effect, 1, normalised(cents, -50.0f, 50.0f));
-    effect->setParameter(effect, 2, preserveFormants ? 1.0f : 0.0f);
-    dispatch(effMainsChanged, 0, 1, nullptr, 0.0f);
-    m_running = true;
+    m_instance->open(static_cast<float>(sampleRate), blockSize);
+    m_instance->arrangeChannels(channels);
+    m_instance->setParameter(kPitchParameter, normalised(semitones, kPitchParameter));
+    m_instance->setParameter(kFineTuneParameter, normalised(cents, kFineTuneParameter));
+    m_instance->setParameter(kFormantParameter, preserveFormants ? 1.0f : 0.0f);
+    m_instance->resume();
     m_latency = effect->initialDelay;
     m_channels = channels;
 
@@ -105,7 +85,7 @@ void PluginProcessor::process(float** inputs, float** outputs, int frames) {
     const std::size_t n = static_cast<std::size_t>(frames);
     for (int c = 0; c < m_channels; ++c)
         std::copy(inputs[c], inputs[c] + n, m_inRows[static_cast<std::size_t>(c)].begin());
-    m_effect->processReplacing(m_effect, m_inPtr.data(), m_outPtr.data(), frames);
+    m_instance->process(m_inPtr.data(), m_outPtr.data(), frames);
     for (int c = 0; c < m_channels; ++c)
         std::copy(m_outRows[static_cast<std::size_t>(c)].begin(), m_outRows[static_cast<std::size_t>(c)].begin() + static_cast<std::ptrdiff_t>(n), outputs[c]);
 }

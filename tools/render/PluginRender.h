@@ -8,16 +8,20 @@
 #include "tools/render/RenderJob.h"
 #include "tools/render/StreamRender.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-struct AEffect;
+namespace vst2host {
+class HostedEffect;
+class PluginModule;
+}  // namespace vst2host
 
 namespace quarvelrender {
 
 class PluginProcessor : public BlockProcessor {
 public:
-    PluginProcessor() = default;
+    PluginProcessor();
     ~PluginProcessor() override;  // switches the instance off, closes it, unloads the module
     PluginProcessor(const PluginProcessor&) = delete;
     PluginProcessor& operator=(const PluginProcessor&) = delete;
@@ -32,9 +36,9 @@ public:
     void process(float** inputs, float** outputs, int frames) override;
 
 private:
-    void* m_handle = nullptr;
-    AEffect* m_effect = nullptr;
-    bool m_running = false;
+    // Declared in this order so that the instance goes before its module.
+    std::unique_ptr<vst2host::PluginModule> m_module;
+    std::unique_ptr<vst2host::HostedEffect> m_instance;
     int m_latency = 0;
     int m_channels = 0;
     // The host hands every channel the effect has; those beyond the audio's stay silent.

@@ -1,9 +1,11 @@
 #include "tools/render/RenderOptions.h"
 
 #include "tools/render/FactoryPrograms.h"
+#include "tools/render/ProductTables.h"
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace quarvelrender {
@@ -24,19 +26,135 @@ bool inRange(const std::string& text, double lo, double hi, double* value) {
     return true;
 }
 
+// The block sizes the renderer hands over.
+constexpr int kMinBlock = 1;
+constexpr int kMaxBlock = 8192;
+
+// A number as the texts of the renderer write it: -12, 50, 0.5.
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string rangeText(ParameterRange range) {
+    return numberText(static_cast<double>(range.min)) + " .. " + numberText(static_cast<double>(range.max));
+}
+
+// What the options of one command line have set so far.
+struct Parse {
+    RenderOptions* options;
+    bool pitchGiven = false;
+    bool fineGiven = false;
+    bool formantGiven = false;
+};
+
+// Takes an option's value (empty for a flag); false with a message in *error.
+using Handler = bool (*)(const std::string& value, Parse& parse, std::string* error);
+
+// A flag sets its field of the options.
+template <bool RenderOptions::*field>
+bool takeFlag(const std::string&, Parse& parse, std::string*) {
+    parse.options->*field = true;
+    return true;
+}
+
+bool takeOutput(const std::string& v, Parse& parse, std::string* error) {
+    if (v.empty()) {
+        *error = "--output needs a file name";
+        return false;
+    }
+    parse.options->output = v;
+    parse.options->outputGiven = true;
+    return true;
+}
+
+// A plain value on the parameter's range, as the product's table has it.
+bool takeParameterValue(ProductParameter parameter, const char* what, const char* unit, const std::string& v,
+                        float* value, std::string* error) {
+    const ParameterRange range = parameterRange(parameter);
+    double number = 0.0;
+    if (!inRange(v, static_cast<double>(range.min), static_cast<double>(range.max), &number)) {
+        *error = std::string(what) + " must be a number of " + unit + " from " + numberText(static_cast<double>(range.min)) +
+                 " to " + numberText(static_cast<double>(range.max)) + ", not \"" + v + "\"";
+        return false;
+    }
+    *value = static_cast<float>(number);
+    return true;
+}
+
+bool takePitch(const std::string& v, Parse& parse, std::string* error) {
+    if (!takeParameterValue(kPitchParameter, "pitch", "semitones", v, &parse.options->semitones, error)) return false;
+    parse.pitchGiven = true;
+    return true;
+}
+
+bool takeFine(const std::string& v, Parse& parse, std::string* error) {
+    if (!takeParameterValue(kFineTuneParameter, "fine tune", "cents", v, &parse.options->cents, error)) return false;
+    parse.fineGiven = true;
+    return true;
+}
+
+bool takeFormants(const std::string& v, Parse& parse, std::string* error) {
+    if (!parseSwitch(v, &parse.options->preserveFormants)) {
+        *error = "--formants takes on or off (yes/no, true/false, 1/0), not \"" + v + "\"";
+        return false;
+    }
+    parse.formantGiven = true;
+    return true;
+}
+
+bool takeProgram(const std::string& v, Parse& parse, std::string* error) {
+    const int index = findFactoryProgram(v);
+    if (index < 0) {
+        *error = "no factory program \"" + v + "\" (see --list-programs)";
+        return false;
+    }
+    parse.options->program = index;
+    return true;
+}
+
+bool takeBlock(const std::string& v, Parse& parse, std::string* error) {
+    double number = 0.0;
+    if (!inRange(v, kMinBlock, kMaxBlock, &number) || number != std::floor(number)) {
+        *error = "block size must be a whole number from " + std::to_string(kMinBlock) + " to " +
+                 std::to_string(kMaxBlock) + ", not \"" + v + "\"";
+        return false;
+    }
+    parse.options->blockSize = static_cast<int>(number);
+    return true;
+}
+
+bool takePlugin(const std::string& v, Parse& parse, std::string* error) {
+    if (v.empty()) {
+        *error = "--plugin needs the path of the plug-in module";
+        return false;
+    }
+    parse.options->plugin = v;
+    return true;
+}
+
 enum class Kind { Flag, Value };
 
 struct OptionName {
     const char* shortName;  // "" when there is none
     const char* longName;
     Kind kind;
+    Handler take;
 };
 
 const OptionName kOptions[] = {
-    {"-h", "--help", Kind::Flag},        {"", "--list-programs", Kind::Flag}, {"-q", "--quiet", Kind::Flag},
-    {"-o", "--output", Kind::Value},     {"-p", "--pitch", Kind::Value},      {"-f", "--fine", Kind::Value},
-    {"", "--formants", Kind::Value},     {"-P", "--program", Kind::Value},    {"", "--block", Kind::Value},
-    {"", "--plugin", Kind::Value},       {"", "--version", Kind::Flag},
+    {"-h", "--help", Kind::Flag, &takeFlag<&RenderOptions::help>},
+    {"", "--list-programs", Kind::Flag, &takeFlag<&RenderOptions::listPrograms>},
+    {"-q", "--quiet", Kind::Flag, &takeFlag<&RenderOptions::quiet>},
+    {"-o", "--output", Kind::Value, &takeOutput},
+    {"-p", "--pitch", Kind::Value, &takePitch},
+    {"-f", "--fine", Kind::Value, &takeFine},
+    {"", "--formants", Kind::Value, &takeFormants},
+    {"-P", "--program", Kind::Value, &takeProgram},
+    {"", "--block", Kind::Value, &takeBlock},
+    {"", "--plugin", Kind::Value, &takePlugin},
+    {"", "--version", Kind::Flag, &takeFlag<&RenderOptions::version>},
 };
 
 // The option an argument names, by its long name; with the value written into it, if any.
@@ -104,13 +222,16 @@ std::string usageText() {
         "layout, sample rate, length and sample format. It never writes over its input.\n"
         "\n"
         "  -o, --output FILE     output file (default: INPUT-quarvel.EXT, or quarvel-demo.wav)\n"
-        "  -p, --pitch N         pitch in semitones, -12 .. 12 (default 0; the demo\n"
+        "  -p, --pitch N         pitch in semitones, " + rangeText(parameterRange(kPitchParameter)) +
+        " (default 0; the demo\n"
         "                        without an input renders +" + demo + ")\n"
-        "  -f, --fine N          fine tune in cents, -50 .. 50 (default 0)\n"
+        "  -f, --fine N          fine tune in cents, " + rangeText(parameterRange(kFineTuneParameter)) +
+        " (default 0)\n"
         "      --formants on|off preserve the formants (default on), see below\n"
         "  -P, --program N|NAME  take pitch, fine tune and formants from a factory program\n"
         "      --list-programs   list the factory programs\n"
-        "      --block N         block size in frames, 1 .. 8192 (default 512)\n"
+        "      --block N         block size in frames, " + std::to_string(kMinBlock) + " .. " + std::to_string(kMaxBlock) +
+        " (default 512)\n"
         "      --plugin FILE     render through this plug-in module (a path, e.g.\n"
         "                        build/render/shell/Quarvel.so) as a host does\n"
         "  -q, --quiet           no progress display\n"
@@ -140,7 +261,7 @@ std::string defaultOutputFor(const std::string& input) {
 }
 
 bool parseOptions(const std::vector<std::string>& args, RenderOptions* o, std::string* error) {
-    bool pitchGiven = false, fineGiven = false, formantGiven = false;
+    Parse parse{o};
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -164,9 +285,8 @@ bool parseOptions(const std::vector<std::string>& args, RenderOptions* o, std::s
             *error = "unknown option " + a;
             return false;
         }
-        const std::string name = option->longName;
         if (option->kind == Kind::Flag && attached) {
-            *error = "option " + name + " takes no value";
+            *error = "option " + std::string(option->longName) + " takes no value";
             return false;
         }
         if (option->kind == Kind::Value && !attached) {
@@ -176,69 +296,15 @@ bool parseOptions(const std::vector<std::string>& args, RenderOptions* o, std::s
             }
             v = args[++i];
         }
-        double number = 0.0;
-        if (name == "--help") {
-            o->help = true;
-        } else if (name == "--version") {
-            o->version = true;
-        } else if (name == "--list-programs") {
-            o->listPrograms = true;
-        } else if (name == "--quiet") {
-            o->quiet = true;
-        } else if (name == "--output") {
-            if (v.empty()) {
-                *error = "--output needs a file name";
-                return false;
-            }
-            o->output = v;
-            o->outputGiven = true;
-        } else if (name == "--pitch") {
-            if (!inRange(v, -12.0, 12.0, &number)) {
-                *error = "pitch must be a number of semitones from -12 to 12, not \"" + v + "\"";
-                return false;
-            }
-            o->semitones = static_cast<float>(number);
-            pitchGiven = true;
-        } else if (name == "--fine") {
-            if (!inRange(v, -50.0, 50.0, &number)) {
-                *error = "fine tune must be a number of cents from -50 to 50, not \"" + v + "\"";
-                return false;
-            }
-            o->cents = static_cast<float>(number);
-            fineGiven = true;
-        } else if (name == "--formants") {
-            if (!parseSwitch(v, &o->preserveFormants)) {
-                *error = "--formants takes on or off (yes/no, true/false, 1/0), not \"" + v + "\"";
-                return false;
-            }
-            formantGiven = true;
-        } else if (name == "--program") {
-            const int index = findFactoryProgram(v);
-            if (index < 0) {
-                *error = "no factory program \"" + v + "\" (see --list-programs)";
-                return false;
-            }
-            o->program = index;
-        } else if (name == "--block") {
-            if (!inRange(v, 1.0, 8192.0, &number) || number != std::floor(number)) {
-                *error = "block size must be a whole number from 1 to 8192, not \"" + v + "\"";
-                return false;
-            }
-            o->blockSize = static_cast<int>(number);
-        } else if (name == "--plugin") {
-            if (v.empty()) {
-                *error = "--plugin needs the path of the plug-in module";
-                return false;
-            }
-            o->plugin = v;
-        }
+        if (!option->take(v, parse, error)) return false;
     }
+    const bool valuesGiven = parse.pitchGiven || parse.fineGiven || parse.formantGiven;
     if (o->program >= 0) {
-        if (pitchGiven || fineGiven || formantGiven) {
+        if (valuesGiven) {
             *error = "a factory program sets pitch, fine tune and formants; give either the program or the values";
             return false;
         }
-    } else if (o->input.empty() && !pitchGiven && !fineGiven && !formantGiven) {
+    } else if (o->input.empty() && !valuesGiven) {
         // The demo shows what the effect does: a shift that is heard.
         o->program = findFactoryProgram(kDemoProgram);
     }

@@ -2,7 +2,7 @@
 // Quarvel with a pitch, fine tune and formant switch or a factory program's values.
 
 #include "tools/render/FactoryPrograms.h"
-#include "tools/render/PluginVersion.h"
+#include "tools/render/ProductTables.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
 
