@@ -1,6 +1,6 @@
 #include "pitch/PitchEstimator.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -100,7 +100,17 @@ void PitchEstimator::windowFrame(const float* frame) {
 void PitchEstimator::centreClip() {
     const float peak = largestFrom(0.0f, m_pWork, m_nFrameLength);  // signed maximum, never below 0
     const float level = m_fClipFraction * peak;
-    for (int i = 0; i < m_nFrameLength; ++i)
+    // Four samples at a time: a sample whose magnitude lies below the level becomes +0, any
+    // other (a value that is not a number included) stays, as the scalar test below does.
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 lv = _mm_set1_ps(level);
+    int i = 0;
+    for (; i + 4 <= m_nFrameLength; i += 4) {
+        const __m128 x = _mm_loadu_ps(m_pWork + i);
+        const __m128 below = _mm_cmplt_ps(_mm_and_ps(x, magnitude), lv);
+        _mm_storeu_ps(m_pWork + i, _mm_andnot_ps(below, x));
+    }
+    for (; i < m_nFrameLength; ++i)
         if (std::fabs(m_pWork[i]) < level) m_pWork[i] = 0.0f;
 }
 
