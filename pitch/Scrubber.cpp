@@ -67,9 +67,9 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
     if (m_fQuality > 1.0f) m_fQuality = 1.0f;
     m_pArena = new ScratchArena(arenaSize(channels), static_cast<unsigned char*>(externalMemory),
                                 externalBytes);
-    m_pFrames = m_pArena->allocateFloats(kHistoryFrames * m_nStride);
+    m_pFrames = m_pArena->allocateFloats(kHistoryFrames * m_nStride + kScrubberKernelPad);
     m_pTable = m_pArena->allocateFloats(kTableSize);
-    m_pPhaseTable = m_pArena->allocateFloats(kPhases * (2 * kMaxHalfWidth + 1));
+    m_pPhaseTable = m_pArena->allocateFloats(kPhases * (2 * kMaxHalfWidth + 1) + kScrubberKernelPad);
     m_ppPendingSource = static_cast<float**>(m_pArena->allocateArray(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1));
     m_dRatio = 1.0;
     const int k = static_cast<int>(m_fQuality * kWidthSteps);
@@ -84,12 +84,12 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
 
 Scrubber::~Scrubber() { delete m_pArena; }
 
-const char* Scrubber::kernelName() const { return m_nStride == 1 ? "scalar" : m_pKernel->name; }
+const char* Scrubber::kernelName() const { return m_pKernel == nullptr ? "scalar" : m_pKernel->name; }
 
 int Scrubber::arenaSize(int channels) {
-    return ScratchArena::sizeForFloats(kHistoryFrames * strideFor(channels)) +
+    return ScratchArena::sizeForFloats(kHistoryFrames * strideFor(channels) + kScrubberKernelPad) +
            ScratchArena::sizeForFloats(kTableSize) +
-           ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1)) +
+           ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1) + kScrubberKernelPad) +
            ScratchArena::sizeFor(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1) + 200;
 }
 
@@ -163,6 +163,10 @@ void Scrubber::filterFrames(const int* phases, const int* starts, int count, flo
     // order, run side by side instead of waiting on one another.
     const int taps = 2 * m_nHalfWidth + 1;
     const float* table = m_pPhaseTable;
+    if (m_nStride == 1 && m_pKernel != nullptr) {
+        m_pKernel->filterOne(table, taps, phases, starts, count, m_pFrames, dst[0] + o);
+        return;
+    }
     if (m_nStride == 1) {
         int k = 0;
         for (; k + 4 <= count; k += 4) {
@@ -197,9 +201,19 @@ void Scrubber::filterFrames(const int* phases, const int* starts, int count, flo
     }
     alignas(32) float lanes[kBatch * 2 * kLanes];
     m_pKernel->filter(table, taps, phases, starts, count, m_pFrames, m_nStride, lanes);
+    // Back to one row per channel: four frames of four lanes at a time, transposed.
+    int k = 0;
+    for (; k + kLanes <= count; k += kLanes) {
+        for (int group = 0; group < m_nChannels; group += kLanes) {
+            __m128 r[kLanes];
+            for (int l = 0; l < kLanes; ++l) r[l] = _mm_loadu_ps(lanes + (k + l) * m_nStride + group);
+            _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+            for (int l = 0; l < kLanes && group + l < m_nChannels; ++l) _mm_storeu_ps(dst[group + l] + o + k, r[l]);
+        }
+    }
     for (int ch = 0; ch < m_nChannels; ++ch) {
         float* row = dst[ch] + o;
-        for (int k = 0; k < count; ++k) row[k] = lanes[k * m_nStride + ch];
+        for (int j = k; j < count; ++j) row[j] = lanes[j * m_nStride + ch];
     }
 }
 
@@ -243,14 +257,19 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     // The output index never passes the count asked for: a call that enters with all its
     // frames written (its count was 0) writes nothing. Where each output frame reads is
     // worked out for a batch of frames first, then the batch is filtered.
+    // The read position moves by nIn / nOut frames per output frame: its whole part and
+    // remainder once per call instead of a division per frame (b stays below nOut).
+    const int wholeStep = m_nIn / m_nOut;
+    const int partStep = m_nIn % m_nOut;
     bool complete = false;
     while (!complete && a >= kAhead && m_nOutIndex < stopAt) {
-        int phases[kBatch];
+        alignas(16) int remainders[kBatch];
+        alignas(16) int phases[kBatch];
         int starts[kBatch];
         const int first = m_nOutIndex;
         int n = 0;
         while (n < kBatch && a >= kAhead && m_nOutIndex < stopAt) {
-            phases[n] = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * static_cast<float>(kPhases));
+            remainders[n] = b;
             starts[n] = i0 - d;
             ++n;
             m_nOutIndex += 1;
@@ -258,11 +277,16 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
                 complete = true;
                 break;
             }
-            b += m_nIn;
-            i0 += b / m_nOut;
-            a -= b / m_nOut;
-            b = b % m_nOut;
+            b += partStep;
+            int whole = wholeStep;
+            if (b >= m_nOut) {
+                b -= m_nOut;
+                ++whole;
+            }
+            i0 += whole;
+            a -= whole;
         }
+        subPhases(remainders, n, phases);
         filterFrames(phases, starts, n, dst, dstOffset + first);
     }
     if (!complete && a >= kAhead && m_nOutIndex < m_nOut) {
@@ -274,6 +298,19 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     *rest = a;
     m_nPhase = b;
     return true;
+}
+
+void Scrubber::subPhases(const int* remainders, int n, int* phases) const {
+    // The sub-phase b / nOut x 256 of each frame, rounded as a float quotient, four at a time.
+    const __m128 out = _mm_set1_ps(static_cast<float>(m_nOut));
+    const __m128 scale = _mm_set1_ps(static_cast<float>(kPhases));
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 b = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(remainders + k)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(phases + k), _mm_cvttps_epi32(_mm_mul_ps(_mm_div_ps(b, out), scale)));
+    }
+    for (; k < n; ++k)
+        phases[k] = static_cast<int>(static_cast<float>(remainders[k]) / static_cast<float>(m_nOut) * static_cast<float>(kPhases));
 }
 
 void Scrubber::correctFirstBlock(float** dst, int dstOffset) {

@@ -1,5 +1,5 @@
-// The resampler's filter for several channels on SSE2: one 4-lane vector per group of
-// four channels and tap.
+// The resampler's filter on SSE2: for several channels one 4-lane vector per group of
+// four channels and tap; for one channel four output frames side by side.
 
 #include "pitch/ScrubberKernel.h"
 
@@ -23,6 +23,43 @@ void filterFourLanes(const float* table, int taps, const int* phases, const int*
     }
 }
 
+// Four frames at a time: four taps of each frame's coefficients and input, loaded as rows
+// and transposed, so that each lane takes its frame's products in tap order.
+void filterFourFrames(const float* table, int taps, const int* phases, const int* starts, int count,
+                      const float* frames, float* out) {
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const float* c[4];
+        const float* x[4];
+        for (int l = 0; l < 4; ++l) {
+            c[l] = table + phases[k + l] * taps;
+            x[l] = frames + starts[k + l];
+        }
+        __m128 y = _mm_setzero_ps();
+        for (int t = 0; t < taps; t += 4) {
+            __m128 c0 = _mm_loadu_ps(c[0] + t), c1 = _mm_loadu_ps(c[1] + t);
+            __m128 c2 = _mm_loadu_ps(c[2] + t), c3 = _mm_loadu_ps(c[3] + t);
+            __m128 x0 = _mm_loadu_ps(x[0] + t), x1 = _mm_loadu_ps(x[1] + t);
+            __m128 x2 = _mm_loadu_ps(x[2] + t), x3 = _mm_loadu_ps(x[3] + t);
+            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+            _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
+            const int left = taps - t;
+            y = _mm_add_ps(y, _mm_mul_ps(c0, x0));
+            if (left > 1) y = _mm_add_ps(y, _mm_mul_ps(c1, x1));
+            if (left > 2) y = _mm_add_ps(y, _mm_mul_ps(c2, x2));
+            if (left > 3) y = _mm_add_ps(y, _mm_mul_ps(c3, x3));
+        }
+        _mm_storeu_ps(out + k, y);
+    }
+    for (; k < count; ++k) {
+        const float* c = table + phases[k] * taps;
+        const float* x = frames + starts[k];
+        float y = 0.0f;
+        for (int m = 0; m < taps; ++m) y += c[m] * x[m];
+        out[k] = y;
+    }
+}
+
 }  // namespace
 
-const ScrubberKernel kScrubberKernelSse2 = {"sse2", 4, filterFourLanes};
+const ScrubberKernel kScrubberKernelSse2 = {"sse2", 4, filterFourLanes, filterFourFrames};
