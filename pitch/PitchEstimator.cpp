@@ -156,7 +156,26 @@ int PitchEstimator::countStrongPeaks(float level) const {
     const double release = 0.9 * static_cast<double>(level);
     int peaks = 0;
     bool inside = false;
+    // Runs of four values that change nothing (none above the level outside a peak, none
+    // below the release inside one) are passed over four at a time; every other value
+    // goes through the test below, in order.
+    const __m128 above = _mm_set1_ps(level);
+    const __m128d below = _mm_set1_pd(release);
+    const float* w = m_pWork;
     for (int i = 0; i < end; ++i) {
+        if (!inside) {
+            while (i + 4 <= end && _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(w + i), above)) == 0) i += 4;
+            if (i >= end) break;
+        } else {
+            while (i + 4 <= end) {
+                const __m128 v = _mm_loadu_ps(w + i);
+                const __m128d lo = _mm_cvtps_pd(v);
+                const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+                if (_mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(lo, below), _mm_cmplt_pd(hi, below))) != 0) break;
+                i += 4;
+            }
+            if (i >= end) break;
+        }
         if (!inside) {
             if (m_pWork[i] > level && i != end - 1) {
                 inside = true;
