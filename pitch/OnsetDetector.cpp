@@ -191,8 +191,27 @@ float OnsetDetector::channelFlux(int channel, float* mag) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(held + k), _mm_castps_si128(_mm_mul_ps(_mm_set1_ps(0.95f), p)));
             continue;
         }
-        addBin(_mm_cvtsd_f64(d), held + k, &sum, &rising);
-        addBin(_mm_cvtsd_f64(_mm_unpackhi_pd(d, d)), held + k + 1, &sum, &rising);
+        // A pair with a rise: both bins as addBin takes them, side by side; a bin that holds
+        // adds a term of +0, which leaves the sum (never below +0) as it is.
+        const __m128d pd = _mm_cvtps_pd(p);
+        const __m128d rise = _mm_cmplt_pd(pd, d);
+        const __m128d e = _mm_sub_pd(d, _mm_mul_pd(_mm_set1_pd(1.5625), pd));
+        __m128d weight = _mm_div_pd(_mm_add_pd(e, _mm_set1_pd(4.6875)), _mm_set1_pd(9.375));
+        const __m128d full = _mm_cmpgt_pd(e, _mm_set1_pd(4.6875));
+        weight = _mm_or_pd(_mm_and_pd(full, _mm_set1_pd(1.0)), _mm_andnot_pd(full, weight));
+        weight = _mm_andnot_pd(_mm_cmplt_pd(e, _mm_set1_pd(-4.6875)), weight);
+        const __m128d term = _mm_and_pd(rise, _mm_mul_pd(_mm_sub_pd(d, pd), weight));
+        const __m128 riseLanes = _mm_castpd_ps(rise);
+        const __m128 risen = _mm_cvtpd_ps(d);
+        const __m128 decayed = _mm_mul_ps(_mm_set1_ps(0.95f), p);
+        // The lanes of rise are 64 bits wide: their low halves tell the two floats apart.
+        const __m128 pick = _mm_shuffle_ps(riseLanes, riseLanes, _MM_SHUFFLE(2, 2, 2, 0));
+        const __m128 next = _mm_or_ps(_mm_and_ps(pick, risen), _mm_andnot_ps(pick, decayed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(held + k), _mm_castps_si128(next));
+        const int mask = _mm_movemask_pd(rise);
+        rising += (mask & 1) + (mask >> 1);
+        sum += _mm_cvtsd_f64(term);
+        sum += _mm_cvtsd_f64(_mm_unpackhi_pd(term, term));
     }
     for (; k <= last; ++k) addBin(scaledLevel(mag[k]), held + k, &sum, &rising);
     const float flux = static_cast<float>(sum * 32.0 / 128.0);
