@@ -23,17 +23,23 @@ inline int binEdge(float x, int limit) {
 }
 
 // The largest (or smallest) of x[0 .. n) and start, as a running strict comparison finds
-// it: a value that is not a number never wins. max(v, m) and min(v, m) answer m unless v
-// is beyond it.
+// its value (of two zeros it may answer either sign): a value that is not a number never
+// wins. max(v, m) and min(v, m) answer m unless v is beyond it. Four running extremes,
+// sixteen values a step, so that the comparisons do not wait on one another.
 template <bool Largest>
 float extremeFrom(float start, const float* x, int n) {
     const auto beyond = [](float v, float best) { return Largest ? v > best : v < best; };
-    __m128 m = _mm_set1_ps(start);
+    const auto pick = [](__m128 v, __m128 m) { return Largest ? _mm_max_ps(v, m) : _mm_min_ps(v, m); };
+    __m128 m0 = _mm_set1_ps(start), m1 = m0, m2 = m0, m3 = m0;
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 v = _mm_loadu_ps(x + i);
-        m = Largest ? _mm_max_ps(v, m) : _mm_min_ps(v, m);
+    for (; i + 16 <= n; i += 16) {
+        m0 = pick(_mm_loadu_ps(x + i), m0);
+        m1 = pick(_mm_loadu_ps(x + i + 4), m1);
+        m2 = pick(_mm_loadu_ps(x + i + 8), m2);
+        m3 = pick(_mm_loadu_ps(x + i + 12), m3);
     }
+    for (; i + 4 <= n; i += 4) m0 = pick(_mm_loadu_ps(x + i), m0);
+    const __m128 m = pick(pick(m0, m1), pick(m2, m3));
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, m);
     float best = start;
@@ -45,14 +51,21 @@ float extremeFrom(float start, const float* x, int n) {
 }
 
 // Index of the first largest (or smallest) value over [from, from + count); an empty range
-// gives from. The extreme value first, then where it first occurs: the same index a scan
-// that moves on only for a strictly greater (smaller) value finds, equal zeros of either
-// sign included.
+// gives from. The extreme value first, then where it first occurs (four values compared
+// at a time): the same index a scan that moves on only for a strictly greater (smaller)
+// value finds, equal zeros of either sign included.
 template <bool Largest>
 int firstExtreme(const float* r, int from, int count) {
     if (count <= 1 || std::isnan(r[from])) return from;
     const float best = extremeFrom<Largest>(r[from], r + from + 1, count - 1);
-    for (int i = from; i < from + count; ++i)
+    const __m128 b = _mm_set1_ps(best);
+    const int end = from + count;
+    int i = from;
+    for (; i + 4 <= end; i += 4) {
+        const int hits = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(r + i), b));
+        if (hits != 0) return i + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+    for (; i < end; ++i)
         if (r[i] == best) return i;
     return from;
 }
@@ -104,14 +117,16 @@ void PitchEstimator::centreClip() {
     // other (a value that is not a number included) stays, as the scalar test below does.
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 lv = _mm_set1_ps(level);
+    float* w = m_pWork;
+    const int n = m_nFrameLength;
     int i = 0;
-    for (; i + 4 <= m_nFrameLength; i += 4) {
-        const __m128 x = _mm_loadu_ps(m_pWork + i);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 x = _mm_loadu_ps(w + i);
         const __m128 below = _mm_cmplt_ps(_mm_and_ps(x, magnitude), lv);
-        _mm_storeu_ps(m_pWork + i, _mm_andnot_ps(below, x));
+        _mm_storeu_ps(w + i, _mm_andnot_ps(below, x));
     }
-    for (; i < m_nFrameLength; ++i)
-        if (std::fabs(m_pWork[i]) < level) m_pWork[i] = 0.0f;
+    for (; i < n; ++i)
+        if (std::fabs(w[i]) < level) w[i] = 0.0f;
 }
 
 // Energy between 3 and 6 kHz over energy between 100 Hz and 1 kHz; 10 for a silent low band.
