@@ -67,8 +67,8 @@ inline void transpose8(__m256* r) {
     r[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
 }
 
-// Eight frames at a time: eight taps of each frame's coefficients and input, loaded as
-// rows and transposed, so that each lane takes its frame's products in tap order.
+// Eight frames at a time: each frame's products of eight taps formed along its row, then
+// transposed, so that each lane adds its frame's products in tap order.
 void filterEightFrames(const float* table, int taps, const int* phases, const int* starts, int count,
                        const float* frames, float* out) {
     int k = 0;
@@ -81,23 +81,19 @@ void filterEightFrames(const float* table, int taps, const int* phases, const in
         }
         __m256 y = _mm256_setzero_ps();
         for (int t = 0; t < taps; t += 8) {
-            __m256 cv[8], xv[8];
-            for (int l = 0; l < 8; ++l) {
-                cv[l] = _mm256_loadu_ps(c[l] + t);
-                xv[l] = _mm256_loadu_ps(x[l] + t);
-            }
-            transpose8(cv);
-            transpose8(xv);
+            __m256 p[8];
+            for (int l = 0; l < 8; ++l) p[l] = _mm256_mul_ps(_mm256_loadu_ps(c[l] + t), _mm256_loadu_ps(x[l] + t));
+            transpose8(p);
             // The taps of this block in order; past the row's last tap nothing is added.
             const int left = taps - t;
-            y = _mm256_add_ps(y, _mm256_mul_ps(cv[0], xv[0]));
-            if (left > 1) y = _mm256_add_ps(y, _mm256_mul_ps(cv[1], xv[1]));
-            if (left > 2) y = _mm256_add_ps(y, _mm256_mul_ps(cv[2], xv[2]));
-            if (left > 3) y = _mm256_add_ps(y, _mm256_mul_ps(cv[3], xv[3]));
-            if (left > 4) y = _mm256_add_ps(y, _mm256_mul_ps(cv[4], xv[4]));
-            if (left > 5) y = _mm256_add_ps(y, _mm256_mul_ps(cv[5], xv[5]));
-            if (left > 6) y = _mm256_add_ps(y, _mm256_mul_ps(cv[6], xv[6]));
-            if (left > 7) y = _mm256_add_ps(y, _mm256_mul_ps(cv[7], xv[7]));
+            y = _mm256_add_ps(y, p[0]);
+            if (left > 1) y = _mm256_add_ps(y, p[1]);
+            if (left > 2) y = _mm256_add_ps(y, p[2]);
+            if (left > 3) y = _mm256_add_ps(y, p[3]);
+            if (left > 4) y = _mm256_add_ps(y, p[4]);
+            if (left > 5) y = _mm256_add_ps(y, p[5]);
+            if (left > 6) y = _mm256_add_ps(y, p[6]);
+            if (left > 7) y = _mm256_add_ps(y, p[7]);
         }
         _mm256_storeu_ps(out + k, y);
     }

@@ -23,8 +23,8 @@ void filterFourLanes(const float* table, int taps, const int* phases, const int*
     }
 }
 
-// Four frames at a time: four taps of each frame's coefficients and input, loaded as rows
-// and transposed, so that each lane takes its frame's products in tap order.
+// Four frames at a time: each frame's products of four taps formed along its row, then
+// transposed, so that each lane adds its frame's products in tap order.
 void filterFourFrames(const float* table, int taps, const int* phases, const int* starts, int count,
                       const float* frames, float* out) {
     int k = 0;
@@ -37,17 +37,16 @@ void filterFourFrames(const float* table, int taps, const int* phases, const int
         }
         __m128 y = _mm_setzero_ps();
         for (int t = 0; t < taps; t += 4) {
-            __m128 c0 = _mm_loadu_ps(c[0] + t), c1 = _mm_loadu_ps(c[1] + t);
-            __m128 c2 = _mm_loadu_ps(c[2] + t), c3 = _mm_loadu_ps(c[3] + t);
-            __m128 x0 = _mm_loadu_ps(x[0] + t), x1 = _mm_loadu_ps(x[1] + t);
-            __m128 x2 = _mm_loadu_ps(x[2] + t), x3 = _mm_loadu_ps(x[3] + t);
-            _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-            _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
+            __m128 p0 = _mm_mul_ps(_mm_loadu_ps(c[0] + t), _mm_loadu_ps(x[0] + t));
+            __m128 p1 = _mm_mul_ps(_mm_loadu_ps(c[1] + t), _mm_loadu_ps(x[1] + t));
+            __m128 p2 = _mm_mul_ps(_mm_loadu_ps(c[2] + t), _mm_loadu_ps(x[2] + t));
+            __m128 p3 = _mm_mul_ps(_mm_loadu_ps(c[3] + t), _mm_loadu_ps(x[3] + t));
+            _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
             const int left = taps - t;
-            y = _mm_add_ps(y, _mm_mul_ps(c0, x0));
-            if (left > 1) y = _mm_add_ps(y, _mm_mul_ps(c1, x1));
-            if (left > 2) y = _mm_add_ps(y, _mm_mul_ps(c2, x2));
-            if (left > 3) y = _mm_add_ps(y, _mm_mul_ps(c3, x3));
+            y = _mm_add_ps(y, p0);
+            if (left > 1) y = _mm_add_ps(y, p1);
+            if (left > 2) y = _mm_add_ps(y, p2);
+            if (left > 3) y = _mm_add_ps(y, p3);
         }
         _mm_storeu_ps(out + k, y);
     }
