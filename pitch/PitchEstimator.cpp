@@ -130,18 +130,25 @@ void PitchEstimator::centreClip() {
 }
 
 // Energy between 3 and 6 kHz over energy between 100 Hz and 1 kHz; 10 for a silent low band.
+// Each band is summed bin by bin in order; the two sums run side by side.
 float PitchEstimator::bandRatio() const {
     const float binsPerHz = static_cast<float>(m_nFrameLength) / static_cast<float>(m_dSampleRate);
     const int half = m_nFrameLength / 2;
-    auto bandSum = [&](float fromHz, float toHz) {
-        const int from = binEdge(binsPerHz * fromHz, half);
-        const int to = binEdge(binsPerHz * toHz, half);  // bins from N/2 up take no part
-        float sum = 0.0f;
-        for (int k = from; k < to; ++k) sum += powerOfBin(k);
-        return sum;
-    };
-    const float low = bandSum(100.0f, 1000.0f);
-    const float high = bandSum(3000.0f, 6000.0f);
+    // Bins from N/2 up take no part.
+    const int lowFrom = binEdge(binsPerHz * 100.0f, half), lowTo = binEdge(binsPerHz * 1000.0f, half);
+    const int highFrom = binEdge(binsPerHz * 3000.0f, half), highTo = binEdge(binsPerHz * 6000.0f, half);
+    float low = 0.0f, high = 0.0f;
+    int k = lowFrom, j = highFrom;
+    // Bin 0 keeps its power in slot 0, not in slot 0 x 2 = 0 with slot 1 as imaginary part.
+    if (k == 0 && k < lowTo) low += powerOfBin(k++);
+    if (j == 0 && j < highTo) high += powerOfBin(j++);
+    const float* p = m_pWork;
+    for (; k < lowTo && j < highTo; ++k, ++j) {
+        low += p[2 * k];
+        high += p[2 * j];
+    }
+    for (; k < lowTo; ++k) low += p[2 * k];
+    for (; j < highTo; ++j) high += p[2 * j];
     if (low == 0.0f) return 10.0f;
     return high / low;
 }
