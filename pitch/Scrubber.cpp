@@ -268,6 +268,26 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         int starts[kBatch];
         const int first = m_nOutIndex;
         int n = 0;
+        // Frames that surely pass every test below (the block's input lasts, the output
+        // index stays below stopAt and the call's end): taken without the tests. The read
+        // position moves by at most wholeStep + 1 frames per output frame.
+        int sure = (a - kAhead) / (wholeStep + 1) + 1;
+        if (sure > kBatch) sure = kBatch;
+        if (sure > stopAt - first) sure = stopAt - first;
+        if (sure > m_nOut - 1 - first) sure = m_nOut - 1 - first;
+        for (; n < sure; ++n) {
+            remainders[n] = b;
+            starts[n] = i0 - d;
+            b += partStep;
+            int whole = wholeStep;
+            if (b >= m_nOut) {
+                b -= m_nOut;
+                ++whole;
+            }
+            i0 += whole;
+            a -= whole;
+        }
+        if (n > 0) m_nOutIndex += n;
         while (n < kBatch && a >= kAhead && m_nOutIndex < stopAt) {
             remainders[n] = b;
             starts[n] = i0 - d;
@@ -345,6 +365,10 @@ void Scrubber::storeFrames(float** src, int srcOffset, int at, int n, bool rever
                 for (int l = 0; l < kLanes; ++l) _mm_storeu_ps(frames + (i + l) * m_nStride + group, rows[l]);
             }
         }
+    }
+    if (!reversed && m_nStride == 1 && m_nChannels == 1) {
+        std::memcpy(frames, src[0] + srcOffset, sizeof(float) * static_cast<std::size_t>(n > 0 ? n : 0));
+        return;
     }
     for (int c = 0; c < m_nChannels; ++c) {
         const float* s = src[c] + srcOffset;
