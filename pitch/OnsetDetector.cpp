@@ -8,7 +8,7 @@
 #include "pitch/Windowing.h"
 #include "processing/ChannelOps.h"
 
-OnsetDetector::OnsetDetector(PitchDetector* ring, int frameLength)
+OnsetDetector::OnsetDetector(PitchDetector* ring, int frameLength, int lookahead)
     : m_nChannels(ring->m_nChannels),
       m_nFrameLength(frameLength),
       m_nHop(frameLength / 2),
@@ -18,14 +18,23 @@ OnsetDetector::OnsetDetector(PitchDetector* ring, int frameLength)
       m_pFlux(nullptr),
       m_nFluxLength(ring->m_nLength / (frameLength / 2) + 1),
       m_nFluxNext(0),
-      m_nFrames(0) {
+      m_nFrames(0),
+      m_nLookahead(lookahead > 0 ? lookahead : 0),
+      m_nAhead(0),
+      m_nAheadFirst(0),
+      m_pAheadFlux(nullptr) {
     try {
         m_block.init(m_nChannels, frameLength);
         m_windowed.init(m_nChannels, frameLength);
         m_previous.init(m_nChannels, frameLength / 2);
         m_pWindow = new Hamming(m_nChannels, frameLength);
         m_pFlux = new float[m_nFluxLength]();
+        m_pAheadFlux = new float[m_nLookahead > 0 ? m_nLookahead : 1]();
+        m_aheadHeld.init(m_nLookahead > 0 ? m_nLookahead : 1, m_nChannels * (frameLength / 2));
     } catch (...) {
+        m_aheadHeld.release();
+        delete[] m_pAheadFlux;
+        delete[] m_pFlux;
         delete m_pWindow;
         m_previous.release();
         m_windowed.release();
@@ -35,6 +44,8 @@ OnsetDetector::OnsetDetector(PitchDetector* ring, int frameLength)
 }
 
 OnsetDetector::~OnsetDetector() {
+    m_aheadHeld.release();
+    delete[] m_pAheadFlux;
     delete m_pWindow;
     delete[] m_pFlux;
     m_previous.release();
@@ -47,6 +58,8 @@ void OnsetDetector::reset() {
     clearChannels(m_nChannels, m_previous.getRows(), 0, m_nFrameLength / 2);
     m_nFluxNext = 0;
     m_nFrames = 0;
+    m_nAhead = 0;
+    m_nAheadFirst = 0;
 }
 
 float OnsetDetector::getFlux(std::int64_t frame) const {
@@ -64,6 +77,8 @@ void OnsetDetector::skipUnheldFrames(double oldest) {
     // The frame whose start first reaches the oldest sample: (C - 1) x hop >= oldest.
     const double first = std::ceil(oldest / m_nHop) + 1.0;
     if (!(first > static_cast<double>(m_nFrames))) return;
+    // Skipped frames leave the peak-hold values alone: those analysed ahead go.
+    dropAhead();
     const std::int64_t skipped = static_cast<std::int64_t>(first) - m_nFrames;
     if (skipped >= m_nFluxLength) {
         for (int i = 0; i < m_nFluxLength; ++i) m_pFlux[i] = 0.0f;
@@ -74,10 +89,44 @@ void OnsetDetector::skipUnheldFrames(double oldest) {
     m_nFluxNext = static_cast<int>(m_nFrames % m_nFluxLength);
 }
 
+void OnsetDetector::dropAhead() {
+    if (m_nAhead == 0) return;
+    const int half = m_nFrameLength / 2;
+    const float* saved = m_aheadHeld.getRows()[m_nAheadFirst];
+    for (int c = 0; c < m_nChannels; ++c)
+        for (int i = 0; i < half; ++i) m_previous.getRows()[c][i] = saved[c * half + i];
+    m_nAhead = 0;
+    m_nAheadFirst = 0;
+}
+
+void OnsetDetector::analyseAhead(double total, double oldest, int budget) {
+    const int half = m_nFrameLength / 2;
+    while (m_nAhead < m_nLookahead && budget-- > 0) {
+        const std::int64_t frame = m_nFrames + m_nAhead;
+        const double start = static_cast<double>(frame - 1) * m_nHop;
+        // Complete and held, as the frame will be when it is done (unless it is skipped
+        // as long gone by then, which drops what was analysed ahead).
+        if (start + m_nFrameLength > total || start < oldest || frame < 1) return;
+        const int slot = (m_nAheadFirst + m_nAhead) % m_nLookahead;
+        float* saved = m_aheadHeld.getRows()[slot];
+        for (int c = 0; c < m_nChannels; ++c)
+            for (int i = 0; i < half; ++i) saved[c * half + i] = m_previous.getRows()[c][i];
+        int got = 0;
+        m_pRing->read(start, m_block.getRows(), 0, m_nFrameLength, &got);
+        m_pAheadFlux[slot] = blockFlux();
+        ++m_nAhead;
+    }
+}
+
 void OnsetDetector::computeFrames(double target, double total) {
     while (static_cast<double>(m_nFrames) <= target) {
         const double start = static_cast<double>(m_nFrames - 1) * m_nHop;
-        if (start + m_nFrameLength <= total) {
+        if (m_nAhead > 0) {
+            // Analysed ahead: complete then, complete now.
+            writeFlux(m_pAheadFlux[m_nAheadFirst]);
+            m_nAheadFirst = (m_nAheadFirst + 1) % m_nLookahead;
+            --m_nAhead;
+        } else if (start + m_nFrameLength <= total) {
             int got = 0;
             m_pRing->read(start, m_block.getRows(), 0, m_nFrameLength, &got);
             writeFlux(blockFlux());
@@ -107,11 +156,16 @@ void OnsetDetector::advance(double position) {
     // frame that is already done, so the follower stays behind the frames asked about.
     double target = std::trunc(position / m_nHop) - 1.0;
     if (target > newestComplete) target = newestComplete;
-    if (!(target >= static_cast<double>(m_nFrames))) return;
     double oldest = total - m_pRing->m_nLength;
     if (oldest < 0.0) oldest = 0.0;
-    skipUnheldFrames(oldest);
-    computeFrames(target, total);
+    const std::int64_t before = m_nFrames;
+    if (target >= static_cast<double>(m_nFrames)) {
+        skipUnheldFrames(oldest);
+        computeFrames(target, total);
+    }
+    // Two frames a call more than were marked done: the frames ahead fill up over a few
+    // calls and then keep up with the input.
+    analyseAhead(total, oldest, static_cast<int>(m_nFrames - before) + 2);
 }
 
 float OnsetDetector::blockFlux() {
