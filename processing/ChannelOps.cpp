@@ -1,5 +1,7 @@
 #include "processing/ChannelOps.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 namespace {
@@ -105,29 +107,31 @@ void crossfadeChannels(int channels, const float* const* a, int aOffset, const f
                        float* const* out, int outOffset, int n) {
     if (n <= 0) return;
     const double step = 1.0 / n;
-    if (channels == 2) {
-        const float* a0 = a[0] + aOffset;
-        const float* a1 = a[1] + aOffset;
-        const float* b0 = b[0] + bOffset;
-        const float* b1 = b[1] + bOffset;
-        float* o0 = out[0] + outOffset;
-        float* o1 = out[1] + outOffset;
-        double g = 1.0;
-        for (int i = 0; i < n; ++i) {
-            o0[i] = crossfaded(a0[i], b0[i], g);
-            o1[i] = crossfaded(a1[i], b1[i], g);
+    // The gain runs down frame by frame, the same for every channel: it is worked out once
+    // for a stretch of frames, and each channel then takes four frames at a time.
+    const int kStretch = 64;
+    alignas(16) double gains[kStretch];
+    double g = 1.0;
+    for (int from = 0; from < n; from += kStretch) {
+        const int m = n - from < kStretch ? n - from : kStretch;
+        for (int j = 0; j < m; ++j) {
+            gains[j] = g;
             g -= step;
         }
-        return;
-    }
-    for (int c = 0; c < channels; ++c) {
-        const float* pa = a[c] + aOffset;
-        const float* pb = b[c] + bOffset;
-        float* po = out[c] + outOffset;
-        double g = 1.0;
-        for (int i = 0; i < n; ++i) {
-            po[i] = crossfaded(pa[i], pb[i], g);
-            g -= step;
+        for (int c = 0; c < channels; ++c) {
+            const float* pa = a[c] + aOffset + from;
+            const float* pb = b[c] + bOffset + from;
+            float* po = out[c] + outOffset + from;
+            int j = 0;
+            for (; j + 4 <= m; j += 4) {
+                const __m128 va = _mm_loadu_ps(pa + j);
+                const __m128 d = _mm_sub_ps(_mm_loadu_ps(pb + j), va);
+                const __m128d lo = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(d), _mm_load_pd(gains + j)), _mm_cvtps_pd(va));
+                const __m128d hi = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(d, d)), _mm_load_pd(gains + j + 2)),
+                                              _mm_cvtps_pd(_mm_movehl_ps(va, va)));
+                _mm_storeu_ps(po + j, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+            }
+            for (; j < m; ++j) po[j] = crossfaded(pa[j], pb[j], gains[j]);
         }
     }
 }
