@@ -401,6 +401,14 @@ int Scrubber::leadInOutputs(int nIn, int nOut) {
     return static_cast<int>((num + nIn - 1) / nIn) - 1;
 }
 
+int Scrubber::plannedOutput(int nIn, int nOut) const {
+    if (nIn <= 0 || nOut <= 0) return 0;
+    if (!m_bFirstBlock) return nOut;
+    const int lead = leadInOutputs(nIn, nOut);
+    if (lead > nOut) return 0;
+    return lead != kMargin ? nOut - lead + kMargin : nOut;
+}
+
 bool Scrubber::beginProcess(float** src, int srcOffset, int nIn, int* nOut) {
     if (nIn <= 0 || *nOut <= 0) return false;
     m_nPendingSkip = 0;

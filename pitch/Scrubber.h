@@ -41,6 +41,9 @@ public:
     // beginProcess refuses (false) empty counts and a first call too short to reach its
     // first input frame; process serves those.
     bool beginProcess(float** src, int srcOffset, int nIn, int* nOut);
+    // The frames beginProcess would answer for such a call now, without starting it; 0
+    // where it would refuse.
+    int plannedOutput(int nIn, int nOut) const;
     int pullOutput(float** dst, int dstOffset, int frames);
     bool isPending() const { return m_bPending; }
 

@@ -106,12 +106,18 @@ void windowChannels(int channels, const float* w, int n, const float* const* src
 void crossfadeChannels(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
                        float* const* out, int outOffset, int n) {
     if (n <= 0) return;
-    const double step = 1.0 / n;
+    double gain = 1.0;
+    crossfadeChannelsFrom(channels, a, aOffset, b, bOffset, out, outOffset, n, &gain, 1.0 / n);
+}
+
+void crossfadeChannelsFrom(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
+                           float* const* out, int outOffset, int n, double* gain, double step) {
+    if (n <= 0) return;
     // The gain runs down frame by frame, the same for every channel: it is worked out once
     // for a stretch of frames, and each channel then takes four frames at a time.
     const int kStretch = 64;
     alignas(16) double gains[kStretch];
-    double g = 1.0;
+    double g = *gain;
     for (int from = 0; from < n; from += kStretch) {
         const int m = n - from < kStretch ? n - from : kStretch;
         for (int j = 0; j < m; ++j) {
@@ -134,6 +140,7 @@ void crossfadeChannels(int channels, const float* const* a, int aOffset, const f
             for (; j < m; ++j) po[j] = crossfaded(pa[j], pb[j], gains[j]);
         }
     }
+    *gain = g;
 }
 
 void windowChannelsStretched(int channels, const float* w, int wLength, const float* const* src, int srcOffset,
