@@ -228,14 +228,15 @@ void RealFFT::powerSpectrum(float* data) const {
     // Two bins at a time: each part's square plus the other's (the sum is the same either
     // way round) in the real slot, 0 in the imaginary one.
     const __m128 realSlots = _mm_castsi128_ps(_mm_set_epi32(0, -1, 0, -1));
+    const int half = m_nSize / 2;
     int k = 1;
-    for (; k + 2 <= m_nSize / 2; k += 2) {
+    for (; k + 2 <= half; k += 2) {
         const __m128 v = _mm_loadu_ps(data + 2 * k);
         const __m128 sq = _mm_mul_ps(v, v);
         const __m128 sum = _mm_add_ps(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(2, 3, 0, 1)));
         _mm_storeu_ps(data + 2 * k, _mm_and_ps(sum, realSlots));
     }
-    for (; k < m_nSize / 2; ++k) {
+    for (; k < half; ++k) {
         const float re = data[2 * k], im = data[2 * k + 1];
         data[2 * k] = re * re + im * im;
         data[2 * k + 1] = 0.0f;
