@@ -3,10 +3,10 @@
 #include <emmintrin.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "pitch/Extremes.h"
 #include "pitch/Windowing.h"
+#include "processing/ChannelOps.h"
 
 namespace {
 
@@ -59,8 +59,11 @@ float PitchEstimator::powerOfBin(int bin) const {
 }
 
 void PitchEstimator::windowFrame(const float* frame) {
-    std::memcpy(m_pWork, frame, sizeof(float) * static_cast<size_t>(m_nFrameLength));
-    m_pWindow->applyInPlace(m_pWork);
+    // The windowed frame straight into the work row (the products of a copy windowed in
+    // place).
+    const float* in[1] = {frame};
+    float* out[1] = {m_pWork};
+    windowChannels(1, m_pWindow->getCoefficients(), m_nFrameLength, in, 0, out, 0);
 }
 
 void PitchEstimator::centreClip() {
