@@ -111,9 +111,7 @@ void OnsetDetector::analyseAhead(double total, double oldest, int budget) {
         float* saved = m_aheadHeld.getRows()[slot];
         for (int c = 0; c < m_nChannels; ++c)
             for (int i = 0; i < half; ++i) saved[c * half + i] = m_previous.getRows()[c][i];
-        int got = 0;
-        m_pRing->read(start, m_block.getRows(), 0, m_nFrameLength, &got);
-        m_pAheadFlux[slot] = blockFlux();
+        m_pAheadFlux[slot] = frameFlux(start);
         ++m_nAhead;
     }
 }
@@ -127,9 +125,7 @@ void OnsetDetector::computeFrames(double target, double total) {
             m_nAheadFirst = (m_nAheadFirst + 1) % m_nLookahead;
             --m_nAhead;
         } else if (start + m_nFrameLength <= total) {
-            int got = 0;
-            m_pRing->read(start, m_block.getRows(), 0, m_nFrameLength, &got);
-            writeFlux(blockFlux());
+            writeFlux(frameFlux(start));
         } else {
             writeFlux(0.0f);
         }
@@ -168,14 +164,22 @@ void OnsetDetector::advance(double position) {
     analyseAhead(total, oldest, static_cast<int>(m_nFrames - before) + 2);
 }
 
-float OnsetDetector::blockFlux() {
-    m_pWindow->applyWithOffsets(m_block.getRows(), 0, m_windowed.getRows(), 0);
+float OnsetDetector::frameFlux(double start) {
+    int offset = 0;
+    if (float** rows = m_pRing->view(start, m_nFrameLength, &offset)) return blockFlux(rows, offset);
+    int got = 0;
+    m_pRing->read(start, m_block.getRows(), 0, m_nFrameLength, &got);
+    return blockFlux(m_block.getRows(), 0);
+}
+
+float OnsetDetector::blockFlux(float** rows, int offset) {
+    m_pWindow->applyWithOffsets(rows, offset, m_windowed.getRows(), 0);
     float best = 0.0f;
-    float** rows = m_windowed.getRows();
+    float** windowed = m_windowed.getRows();
     for (int c = 0; c < m_nChannels; ++c) {
-        m_fft.forward(rows[c]);
-        m_fft.magnitudeSpectrum(rows[c], rows[c]);
-        const float f = channelFlux(c, rows[c]);
+        m_fft.forward(windowed[c]);
+        m_fft.magnitudeSpectrum(windowed[c], windowed[c]);
+        const float f = channelFlux(c, windowed[c]);
         if (f > best) best = f;
     }
     return best;

@@ -65,7 +65,11 @@ private:
     // Forgets the frames analysed ahead; the peak-hold values go back to those after the
     // last frame done.
     void dropAhead();
-    float blockFlux();
+    // The flux of the frame whose samples start at frame offset of rows.
+    float blockFlux(float** rows, int offset);
+    // The flux of the frame whose samples start at ring position start: read in place
+    // where they lie without a wrap.
+    float frameFlux(double start);
     float channelFlux(int channel, float* mag);
 
     int m_nChannels;
