@@ -495,18 +495,19 @@ int Quarvel::renderGrains(float** rows, int at, float totalCents, float formantC
         } while (m_dSynthPos >= m_dAnalysisPos);
     }
     float** grain = m_grain.getRows();
-    float** stage = m_stage.getRows();
     int got = 0;
     if (m_dAnalysisPos == static_cast<double>(P)) {
-        // First grain after a reset: a priming grain whose first half covers silence.
+        // First grain after a reset: a priming grain whose first half covers silence; the
+        // frames it finishes are not heard.
         int n = P;
         if (m_nSpacing + n > m_nBufferFrames) n = m_nBufferFrames - m_nSpacing;
         if (n > 0) m_pDetector->read(0.0, grain, m_nSpacing, n, &got);
-        m_splice.splice(m_nSpacing, P, P, grain, 0, stage, 0, 2 * P, &got);
+        m_splice.splice(m_nSpacing, P, P, grain, 0, 2 * P, &got);
     }
     const double from = m_dAnalysisPos - P;
     m_pDetector->read(from > 0.0 ? from : 0.0, grain, 0, P + L, &got);
-    m_splice.splice(m_nSpacing, P, L, grain, 0, stage, 0, P + L, &got);
+    // The resampler reads the finished frames where the overlap-add left them.
+    float** finished = m_splice.splice(m_nSpacing, P, L, grain, 0, P + L, &got);
     const float fr = ratio(formantCents);
     const float pr = ratio(totalCents);
     m_nPeriod = L;
@@ -515,7 +516,7 @@ int Quarvel::renderGrains(float** rows, int at, float totalCents, float formantC
     m_nSpacing = spacing < 1.0 ? 1 : (spacing > m_nBufferFrames ? m_nBufferFrames : static_cast<int>(spacing));
     int count = static_cast<int>(static_cast<float>(got) / fr);
     if (count > room()) count = room();
-    m_formantResampler.process(stage, 0, rows, at, got, &count);
+    m_formantResampler.process(finished, 0, rows, at, got, &count);
     m_dSynthPos += count;
     return count;
 }

@@ -60,6 +60,12 @@ const float* SpliceBuffer::fadeCoefficients(bool falling, int count) {
 
 void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset,
                           float** dst, int dstOffset, int n, int* delivered) {
+    float** finished = splice(hop, fadeIn, fadeOut, src, srcOffset, n, delivered);
+    copyChannels(m_nChannels, finished, 0, dst, dstOffset, *delivered);
+}
+
+float** SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, int n,
+                             int* delivered) {
     const int e = hop < m_nLength ? hop : m_nLength;
     if (n > m_nWritten) m_nWritten = n;
     if (e > m_nWritten) m_nWritten = e;
@@ -78,7 +84,8 @@ void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int src
             m_pWindow->applySecondHalf(src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut, fadeOut);
     }
     if (e > m_nPending) clearChannels(m_nChannels, m_ppFront, m_nPending, e - m_nPending);
-    copyChannels(m_nChannels, m_ppFront, 0, dst, dstOffset, e);
+    // The finished frames stay where they are: the next call writes its grain there.
+    float** finished = m_ppFront;
     *delivered = e;
     if (e < m_nPending) {
         // Only n frames stay pending: a carried tail longer than the new grain is cut.
@@ -87,7 +94,7 @@ void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int src
         addChannels(m_nChannels, m_ppBack, 0, m_ppFront, e, m_ppBack, 0, overlap);
     }
     m_nPending = n;
-    float** t = m_ppFront;
     m_ppFront = m_ppBack;
-    m_ppBack = t;
+    m_ppBack = finished;
+    return finished;
 }

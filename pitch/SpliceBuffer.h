@@ -24,6 +24,9 @@ public:
     // fadeIn, fadeOut >= 0 and fadeIn + fadeOut <= n <= capacity.
     void splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, float** dst,
                 int dstOffset, int n, int* delivered);
+    // The same without the copy: returns the rows that hold the finished frames from 0,
+    // valid until the next call or reset.
+    float** splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, int n, int* delivered);
 
     int getLength() const { return m_nLength; }
     int getPending() const { return m_nPending; }
