@@ -70,7 +70,9 @@ private:
     // The flux of the frame whose samples start at ring position start: read in place
     // where they lie without a wrap.
     float frameFlux(double start);
-    float channelFlux(int channel, float* mag);
+    float channelFlux(int channel, const float* mag);
+    // The fluxes of channels channel and channel + 1 (magnitudes a and b) side by side.
+    void channelFluxes(int channel, const float* a, const float* b, float* fluxes);
 
     int m_nChannels;
     int m_nFrameLength;
