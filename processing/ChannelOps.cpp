@@ -64,18 +64,23 @@ void mixDownChannels(int channels, const float* const* src, int offset, float* o
         for (int i = 0; i < n; ++i) out[i] = (r[i] + l[i]) * 0.5f;
         return;
     }
-    int first = 0;
-    if (out == src[0] + offset) {
-        first = 1;  // out already holds channel 0
-    } else {
-        std::memset(out, 0, static_cast<std::size_t>(n) * sizeof(float));
-    }
-    for (int c = first; c < channels; ++c) {
-        const float* from = src[c] + offset;
-        for (int i = 0; i < n; ++i) out[i] = from[i] + out[i];
-    }
+    // In one pass, four frames at a time: the sum from 0 (or from channel 0 where out holds
+    // it already), each channel added in order, then the scale.
+    const bool inPlace = out == src[0] + offset;
+    const int first = inPlace ? 1 : 0;
     const float g = 1.0f / static_cast<float>(channels);
-    for (int i = 0; i < n; ++i) out[i] = out[i] * g;
+    const __m128 gain = _mm_set1_ps(g);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128 sum = inPlace ? _mm_loadu_ps(out + i) : _mm_setzero_ps();
+        for (int c = first; c < channels; ++c) sum = _mm_add_ps(_mm_loadu_ps(src[c] + offset + i), sum);
+        _mm_storeu_ps(out + i, _mm_mul_ps(sum, gain));
+    }
+    for (; i < n; ++i) {
+        float sum = inPlace ? out[i] : 0.0f;
+        for (int c = first; c < channels; ++c) sum = src[c][offset + i] + sum;
+        out[i] = sum * g;
+    }
 }
 
 void multiplyByWindow(const float* w, int n, float* buffer) {
