@@ -24,6 +24,8 @@
 // on spectra and correlations (lags, peaks, thresholds), also on frames whose values are
 // rounding noise, and a transform that rounded differently would move those decisions.
 
+#include <cmath>
+
 #include "pitch/FFTPlan.h"
 
 namespace fftkernel {
@@ -291,10 +293,24 @@ void correlate(const FFTPlan& plan, float* a, float* b) {
     }
 }
 
+// The approximate magnitude of bins from .. to - 1, one at a time: |re| + |im| less their
+// product over their sum, 0 where the product is 0 (the quotient not formed there). The
+// vector kernels compute their lanes exactly so.
+inline void magnitudes(const float* packed, float* out, int from, int to) {
+    for (int k = from; k < to; ++k) {
+        const float re = packed[2 * k];
+        const float im = packed[2 * k + 1];
+        const float a = std::fabs(re);
+        const float b = std::fabs(im);
+        const float p = a * b;
+        out[k] = (p == 0.0f) ? 0.0f : (a + b) - p / (a + b);
+    }
+}
+
 template <class V>
-constexpr FFTKernel makeKernel(const char* name) {
+constexpr FFTKernel makeKernel(const char* name, void (*magnitude)(const float*, float*, int)) {
     return FFTKernel{name, V::kComplex < 4 ? 8 : 4 * V::kComplex, &forward<V>, &inverse<V>,
-                     &correlate<V>};
+                     &correlate<V>, magnitude};
 }
 
 }  // namespace fftkernel

@@ -35,6 +35,8 @@ struct PortableVec {
     }
 };
 
+void magnitude(const float* packed, float* out, int half) { fftkernel::magnitudes(packed, out, 1, half); }
+
 }  // namespace
 
-const FFTKernel kFFTKernelPortable = fftkernel::makeKernel<PortableVec>("portable");
+const FFTKernel kFFTKernelPortable = fftkernel::makeKernel<PortableVec>("portable", magnitude);

@@ -248,28 +248,6 @@ void RealFFT::magnitudeSpectrum(const float* packed, float* out) const {
     const int half = m_nSize / 2;
     const float nyquist = packed[1];  // taken before out[1] may overwrite it
     out[0] = packed[0];
-    // Four bins at a time, each lane as the scalar form below: a bin's pair is read before
-    // any output reaches it (output k lies below input 2k).
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    int k = 1;
-    for (; k + 3 < half; k += 4) {
-        const __m128 lo = _mm_loadu_ps(packed + 2 * k);
-        const __m128 hi = _mm_loadu_ps(packed + 2 * k + 4);
-        const __m128 a = _mm_andnot_ps(sign, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128 b = _mm_andnot_ps(sign, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m128 p = _mm_mul_ps(a, b);
-        const __m128 sum = _mm_add_ps(a, b);
-        const __m128 zero = _mm_cmpeq_ps(p, _mm_setzero_ps());
-        // Where the product is 0 the quotient is not used; it is not formed either.
-        const __m128 divisor = _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(1.0f)), _mm_andnot_ps(zero, sum));
-        const __m128 v = _mm_sub_ps(sum, _mm_div_ps(p, divisor));
-        _mm_storeu_ps(out + k, _mm_andnot_ps(zero, v));
-    }
-    for (; k < half; ++k) {
-        const float a = std::fabs(packed[2 * k]);
-        const float b = std::fabs(packed[2 * k + 1]);
-        const float p = a * b;
-        out[k] = (p == 0.0f) ? 0.0f : (a + b) - p / (a + b);
-    }
+    m_pKernel->magnitude(packed, out, half);
     out[half] = nyquist;
 }
