@@ -353,19 +353,8 @@ void Scrubber::correctFirstBlock(float** dst, int dstOffset) {
 void Scrubber::storeFrames(float** src, int srcOffset, int at, int n, bool reversed) {
     float* frames = m_pFrames + static_cast<std::ptrdiff_t>(at) * m_nStride;
     int i = 0;
-    if (!reversed && m_nStride > 1) {
-        // Four frames of four channels at a time, transposed in registers; channels past
-        // the last of a group fill its lanes with zeros, as the padding always holds.
-        for (; i + kLanes <= n; i += kLanes) {
-            for (int group = 0; group < m_nStride; group += kLanes) {
-                __m128 rows[kLanes];
-                for (int l = 0; l < kLanes; ++l)
-                    rows[l] = group + l < m_nChannels ? _mm_loadu_ps(src[group + l] + srcOffset + i) : _mm_setzero_ps();
-                _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-                for (int l = 0; l < kLanes; ++l) _mm_storeu_ps(frames + (i + l) * m_nStride + group, rows[l]);
-            }
-        }
-    }
+    // Several channels: the kernel transposes whole vectors of frames.
+    if (!reversed && m_nStride > 1) i = m_pKernel->store(src, srcOffset, m_nChannels, n, frames, m_nStride);
     if (!reversed && m_nStride == 1 && m_nChannels == 1) {
         std::memcpy(frames, src[0] + srcOffset, sizeof(float) * static_cast<std::size_t>(n > 0 ? n : 0));
         return;

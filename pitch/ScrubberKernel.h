@@ -26,6 +26,10 @@ struct ScrubberKernel {
     // padded by kScrubberKernelPad floats.
     void (*filterOne)(const float* table, int taps, const int* phases, const int* starts, int count,
                       const float* frames, float* out);
+    // Appends the first n frames of channels rows (from srcOffset) to the history at frames
+    // (stride floats a frame, the lanes past the last channel 0), a vector's width of frames
+    // at a time; returns how many it appended (the rest is left to the caller).
+    int (*store)(const float* const* src, int srcOffset, int channels, int n, float* frames, int stride);
 };
 
 const int kScrubberKernelPad = 8;

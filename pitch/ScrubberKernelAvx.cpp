@@ -107,6 +107,20 @@ void filterEightFrames(const float* table, int taps, const int* phases, const in
     _mm256_zeroupper();
 }
 
+// Eight frames of the eight lanes at a time, transposed in registers; channels past the
+// last fill their lanes with zeros, as the padding always holds.
+int storeEightFrames(const float* const* src, int srcOffset, int channels, int n, float* frames, int /*stride: 8*/) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 rows[8];
+        for (int l = 0; l < 8; ++l) rows[l] = l < channels ? _mm256_loadu_ps(src[l] + srcOffset + i) : _mm256_setzero_ps();
+        transpose8(rows);
+        for (int l = 0; l < 8; ++l) _mm256_storeu_ps(frames + (i + l) * 8, rows[l]);
+    }
+    _mm256_zeroupper();
+    return i;
+}
+
 }  // namespace
 
-const ScrubberKernel kScrubberKernelAvx = {"avx", 8, filterEightLanes, filterEightFrames};
+const ScrubberKernel kScrubberKernelAvx = {"avx", 8, filterEightLanes, filterEightFrames, storeEightFrames};

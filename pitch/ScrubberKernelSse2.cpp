@@ -59,6 +59,22 @@ void filterFourFrames(const float* table, int taps, const int* phases, const int
     }
 }
 
+// Four frames of four channels at a time, transposed in registers; channels past the last
+// of a group fill its lanes with zeros, as the padding always holds.
+int storeFourFrames(const float* const* src, int srcOffset, int channels, int n, float* frames, int stride) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int group = 0; group < stride; group += 4) {
+            __m128 rows[4];
+            for (int l = 0; l < 4; ++l)
+                rows[l] = group + l < channels ? _mm_loadu_ps(src[group + l] + srcOffset + i) : _mm_setzero_ps();
+            _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+            for (int l = 0; l < 4; ++l) _mm_storeu_ps(frames + static_cast<std::ptrdiff_t>(i + l) * stride + group, rows[l]);
+        }
+    }
+    return i;
+}
+
 }  // namespace
 
-const ScrubberKernel kScrubberKernelSse2 = {"sse2", 4, filterFourLanes, filterFourFrames};
+const ScrubberKernel kScrubberKernelSse2 = {"sse2", 4, filterFourLanes, filterFourFrames, storeFourFrames};
