@@ -54,11 +54,12 @@ struct AvxVec {
 };
 
 // Eight bins at a time (the real and imaginary parts gathered across the two halves first);
-// a bin's pair is read before any output reaches it.
+// a bin's pair is read before any output reaches it. The last eight bins go as one vector
+// too, over bins already done where they overlap (the same values again: their input lies
+// above every output written before). The kernel serves N >= 32, so half >= 16.
 void magnitude(const float* packed, float* out, int half) {
     const __m256 sign = _mm256_set1_ps(-0.0f);
-    int k = 1;
-    for (; k + 7 < half; k += 8) {
+    for (int k = 1;; k = k + 16 <= half ? k + 8 : half - 8) {
         const __m256 lo = _mm256_loadu_ps(packed + 2 * k);
         const __m256 hi = _mm256_loadu_ps(packed + 2 * k + 8);
         const __m256 t0 = _mm256_permute2f128_ps(lo, hi, 0x20);
@@ -72,9 +73,9 @@ void magnitude(const float* packed, float* out, int half) {
         const __m256 divisor = _mm256_or_ps(_mm256_and_ps(zero, _mm256_set1_ps(1.0f)), _mm256_andnot_ps(zero, sum));
         const __m256 v = _mm256_sub_ps(sum, _mm256_div_ps(p, divisor));
         _mm256_storeu_ps(out + k, _mm256_andnot_ps(zero, v));
+        if (k + 8 >= half) break;
     }
     _mm256_zeroupper();
-    fftkernel::magnitudes(packed, out, k, half);
 }
 
 }  // namespace
