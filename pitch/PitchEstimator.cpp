@@ -6,7 +6,6 @@
 
 #include "pitch/Extremes.h"
 #include "pitch/Windowing.h"
-#include "processing/ChannelOps.h"
 
 namespace {
 
@@ -38,6 +37,7 @@ PitchEstimator::PitchEstimator(double sampleRate, int frameLength)
       m_dSampleRate(sampleRate),
       m_fft(frameLength),
       m_pWindow(new Hanning(1, frameLength, 0, 0)),
+      m_pProduct(chooseWindowProduct()),
       m_pWork(new float[frameLength > 0 ? frameLength : 1]()),
       m_bFlatten(false),
       m_fPrevEnergy(0.0f),
@@ -63,7 +63,7 @@ void PitchEstimator::windowFrame(const float* frame) {
     // place).
     const float* in[1] = {frame};
     float* out[1] = {m_pWork};
-    windowChannels(1, m_pWindow->getCoefficients(), m_nFrameLength, in, 0, out, 0);
+    m_pProduct(1, m_pWindow->getCoefficients(), m_nFrameLength, in, 0, out, 0);
 }
 
 void PitchEstimator::centreClip() {

@@ -7,6 +7,7 @@
 // Everything is allocated by the constructor; estimate() allocates nothing (audio thread).
 
 #include "pitch/RealFFT.h"
+#include "pitch/WindowKernel.h"
 
 class Hanning;
 
@@ -49,6 +50,7 @@ protected:
     double m_dSampleRate;
     RealFFT m_fft;
     Hanning* m_pWindow;
+    WindowProduct m_pProduct;
     float* m_pWork;
     bool m_bFlatten;
     float m_fPrevEnergy;

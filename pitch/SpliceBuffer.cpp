@@ -12,7 +12,8 @@ SpliceBuffer::SpliceBuffer(int channels, int length)
       m_nWritten(0),
       m_pWindow(nullptr),
       m_nFadeCapacity(length / 4 > 1 ? length / 4 : 1),
-      m_nFadeLength{-1, -1} {
+      m_nFadeLength{-1, -1},
+      m_pProduct(chooseWindowProduct()) {
     m_bufferA.init(channels, length);
     try {
         m_bufferB.init(channels, length);
@@ -71,7 +72,7 @@ float** SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int 
     if (e > m_nWritten) m_nWritten = e;
     if (fadeIn != 0) {
         if (const float* w = fadeCoefficients(false, fadeIn))
-            windowChannels(m_nChannels, w, fadeIn, src, srcOffset, m_ppBack, 0);
+            m_pProduct(m_nChannels, w, fadeIn, src, srcOffset, m_ppBack, 0);
         else
             m_pWindow->applyFirstHalf(src, srcOffset, m_ppBack, 0, fadeIn);
     }
@@ -79,7 +80,7 @@ float** SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int 
     if (middle > 0) copyChannels(m_nChannels, src, srcOffset + fadeIn, m_ppBack, fadeIn, middle);
     if (fadeOut != 0) {
         if (const float* w = fadeCoefficients(true, fadeOut))
-            windowChannels(m_nChannels, w, fadeOut, src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut);
+            m_pProduct(m_nChannels, w, fadeOut, src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut);
         else
             m_pWindow->applySecondHalf(src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut, fadeOut);
     }

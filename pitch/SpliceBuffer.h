@@ -4,6 +4,7 @@
 // onto it and hands out the frames that no later grain can change any more. Two buffers
 // take turns holding the pending sum, so nothing is moved per call beyond one copy.
 
+#include "pitch/WindowKernel.h"
 #include "processing/ChannelBuffers.h"
 
 class BristowJohnson;
@@ -49,4 +50,5 @@ private:
     ChannelBuffers m_fades;  // row 0 the rising half, row 1 the falling half
     int m_nFadeCapacity;
     int m_nFadeLength[2];
+    WindowProduct m_pProduct;
 };

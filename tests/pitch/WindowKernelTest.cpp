@@ -1,0 +1,61 @@
+// The window product of every kernel this processor runs gives the bits of windowChannels:
+// lengths around the vector widths, offsets, in place, and values across the whole range
+// (zeros of both signs, the largest and smallest normal floats).
+
+#include "pitch/WindowKernel.h"
+
+#include "pitch/CpuFeatures.h"
+#include "processing/ChannelOps.h"
+#include "tests/pitch/SyntheticSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+TEST(WindowKernelTest, EveryKernelGivesTheProductsOfWindowChannels) {
+    std::vector<WindowProduct> kernels = {chooseWindowProduct()};
+    if (cpuHasAvx()) kernels.push_back(&windowChannelsAvx);
+    const int channels = 3;
+    const std::vector<float> noise = synth::whiteNoise(11u, 4 * 300, 2.0);
+    std::vector<float> w(300);
+    for (int i = 0; i < 300; ++i) w[static_cast<std::size_t>(i)] = noise[static_cast<std::size_t>(3 * 300 + i)];
+    w[5] = -0.0f;
+    w[6] = std::numeric_limits<float>::max();
+    w[7] = std::numeric_limits<float>::min();
+    for (WindowProduct product : kernels) {
+        for (int n : {1, 7, 8, 9, 15, 16, 17, 128, 255}) {
+            for (int offset : {0, 3}) {
+                std::vector<std::vector<float>> src(channels), want(channels, std::vector<float>(300, 9.0f)),
+                    got(channels, std::vector<float>(300, 9.0f));
+                std::vector<const float*> s;
+                std::vector<float*> a, b;
+                for (int c = 0; c < channels; ++c) {
+                    src[static_cast<std::size_t>(c)].assign(noise.begin() + c * 300, noise.begin() + (c + 1) * 300);
+                    src[static_cast<std::size_t>(c)][9] = 0.0f;
+                    src[static_cast<std::size_t>(c)][10] = -0.0f;
+                    s.push_back(src[static_cast<std::size_t>(c)].data());
+                    a.push_back(want[static_cast<std::size_t>(c)].data());
+                    b.push_back(got[static_cast<std::size_t>(c)].data());
+                }
+                windowChannels(channels, w.data(), n, s.data(), offset, a.data(), 1);
+                product(channels, w.data(), n, s.data(), offset, b.data(), 1);
+                for (int c = 0; c < channels; ++c)
+                    EXPECT_EQ(std::memcmp(want[static_cast<std::size_t>(c)].data(), got[static_cast<std::size_t>(c)].data(),
+                                          sizeof(float) * 300),
+                              0)
+                        << "n = " << n << ", offset " << offset << ", channel " << c;
+                // In place.
+                std::vector<float*> inPlace;
+                for (int c = 0; c < channels; ++c) inPlace.push_back(src[static_cast<std::size_t>(c)].data());
+                product(channels, w.data(), n, s.data(), offset, inPlace.data(), offset);
+                for (int c = 0; c < channels; ++c)
+                    EXPECT_EQ(std::memcmp(want[static_cast<std::size_t>(c)].data() + 1,
+                                          src[static_cast<std::size_t>(c)].data() + offset, sizeof(float) * static_cast<std::size_t>(n)),
+                              0)
+                        << "in place, n = " << n << ", offset " << offset << ", channel " << c;
+            }
+        }
+    }
+}
