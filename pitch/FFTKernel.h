@@ -198,10 +198,18 @@ inline void splitPairs(typename V::T a, typename V::T b, typename V::T cs, typen
     }
 }
 
+// The power of each bin of a vector: re x re + im x im in the real slot, 0 in the other.
+template <class V>
+inline typename V::T power(typename V::T x) {
+    const typename V::T squares = V::mul(x, x);
+    return V::realsOnly(V::add(squares, V::swapRI(squares)));
+}
+
 // The split step from in to out (the same array or not). Pairs k = 1 .. nc / 2 go
 // kComplex at a time; the last vector ends on k = nc / 2, which pairs with itself and is
-// written twice with the same value.
-template <class V, bool Inverse>
+// written twice with the same value. With Power the bins' powers are written instead (the
+// packed layout of powerSpectrum).
+template <class V, bool Inverse, bool Power = false>
 void split(const FFTPlan& plan, const float* in, float* out) {
     using T = typename V::T;
     const int nc = plan.nComplex;
@@ -209,6 +217,10 @@ void split(const FFTPlan& plan, const float* in, float* out) {
     const float i0 = in[1];
     out[0] = r0 + i0;
     out[1] = r0 - i0;
+    if (Power) {
+        out[0] = out[0] * out[0];
+        out[1] = out[1] * out[1];
+    }
     const float* cs = plan.splitTwiddles;
     const float* sn = cs + nc;
     for (int k = 1; k <= nc / 2; k += V::kComplex) {
@@ -217,6 +229,10 @@ void split(const FFTPlan& plan, const float* in, float* out) {
         T xk, xj;
         splitPairs<V, Inverse>(V::load(in + 2 * k), V::reverse(V::load(in + 2 * j)),
                                V::load(cs + t), V::load(sn + t), xk, xj);
+        if (Power) {
+            xk = power<V>(xk);
+            xj = power<V>(xj);
+        }
         V::store(out + 2 * k, xk);
         V::store(out + 2 * j, V::reverse(xj));
     }
@@ -269,6 +285,12 @@ void forward(const FFTPlan& plan, float* data) {
 }
 
 template <class V>
+void forwardPower(const FFTPlan& plan, float* data) {
+    const float* z = complexTransform<V, false>(plan, data, plan.scratch);
+    split<V, false, true>(plan, z, data);
+}
+
+template <class V>
 void inverse(const FFTPlan& plan, float* data) {
     // Start the passes where an odd or even count of them ends in data.
     float* z = plan.oddPasses ? plan.scratch : data;
@@ -310,7 +332,7 @@ inline void magnitudes(const float* packed, float* out, int from, int to) {
 template <class V>
 constexpr FFTKernel makeKernel(const char* name, void (*magnitude)(const float*, float*, int)) {
     return FFTKernel{name, V::kComplex < 4 ? 8 : 4 * V::kComplex, &forward<V>, &inverse<V>,
-                     &correlate<V>, magnitude};
+                     &correlate<V>, magnitude, &forwardPower<V>};
 }
 
 }  // namespace fftkernel

@@ -22,6 +22,10 @@ struct AvxVec {
     static T conj(T a) {
         return _mm256_xor_ps(a, _mm256_set_ps(-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f));
     }
+    // The real parts, the imaginary ones +0.
+    static T realsOnly(T a) {
+        return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_set_epi32(0, -1, 0, -1, 0, -1, 0, -1)));
+    }
     static T negateRe(T a) {
         return _mm256_xor_ps(a, _mm256_set_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f));
     }

@@ -18,6 +18,8 @@ struct Sse2Vec {
     static T mul(T a, T b) { return _mm_mul_ps(a, b); }
     static T swapRI(T a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)); }
     static T conj(T a) { return _mm_xor_ps(a, _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f)); }
+    // The real parts, the imaginary ones +0.
+    static T realsOnly(T a) { return _mm_and_ps(a, _mm_castsi128_ps(_mm_set_epi32(0, -1, 0, -1))); }
     static T negateRe(T a) { return _mm_xor_ps(a, _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
     static T reverse(T a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2)); }
     static T broadcast(const float* p) { return _mm_loadu_ps(p); }

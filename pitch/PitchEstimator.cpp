@@ -223,8 +223,7 @@ int PitchEstimator::estimate(const float* frame) {
 
     windowFrame(frame);
     if (!m_bFlatten) centreClip();
-    m_fft.forward(m_pWork);
-    m_fft.powerSpectrum(m_pWork);
+    m_fft.forwardPower(m_pWork);
 
     const float ratio = bandRatio();
     if (ratio > 2.0f) m_bFlatten = false;

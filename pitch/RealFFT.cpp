@@ -213,6 +213,10 @@ void RealFFT::forward(float* data) {
     if (isUsable()) m_pKernel->forward(m_plan, data);
 }
 
+void RealFFT::forwardPower(float* data) {
+    if (isUsable()) m_pKernel->forwardPower(m_plan, data);
+}
+
 void RealFFT::inverse(float* data) {
     if (isUsable()) m_pKernel->inverse(m_plan, data);
 }

@@ -267,6 +267,25 @@ TEST(RealFFTKernel, EveryKernelsMagnitudesAreThePortableOnes) {
     }
 }
 
+// The power spectrum formed in the forward transform's last step is the power spectrum of
+// its output, bit for bit, with every kernel.
+TEST(RealFFTKernel, ForwardPowerIsForwardThenPowerSpectrum) {
+    for (FFTKernelKind kind : kKernels) {
+        if (!RealFFT::kernelAvailable(kind)) continue;
+        for (int order = 4; order <= 13; ++order) {
+            const int n = 1 << order;
+            RealFFT fft(n, kind);
+            for (const Signal& x : testSignals(n, 70u + static_cast<std::uint32_t>(order))) {
+                Signal got = x, want = x;
+                fft.forwardPower(got.data());
+                fft.forward(want.data());
+                fft.powerSpectrum(want.data());
+                EXPECT_TRUE(sameBits(got, want)) << fft.kernelName() << ", N = " << n;
+            }
+        }
+    }
+}
+
 TEST(RealFFTKernel, CrossCorrelationIsForwardProductInverseBitForBit) {
     for (FFTKernelKind kind : kKernels) {
         if (!RealFFT::kernelAvailable(kind)) continue;
