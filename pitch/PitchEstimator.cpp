@@ -24,7 +24,6 @@ inline int binEdge(float x, int limit) {
 
 inline int firstMaximum(const float* r, int from, int count) { return extremes::firstExtreme<true>(r, from, count); }
 inline int firstMinimum(const float* r, int count) { return extremes::firstExtreme<false>(r, 0, count); }
-inline float largestFrom(float start, const float* x, int n) { return extremes::extremeFrom<true>(start, x, n); }
 
 }  // namespace
 
@@ -58,16 +57,54 @@ float PitchEstimator::powerOfBin(int bin) const {
     return m_pWork[2 * bin];
 }
 
-void PitchEstimator::windowFrame(const float* frame) {
+float PitchEstimator::windowFrame(const float* frame, bool wantPeak) {
     // The windowed frame straight into the work row (the products of a copy windowed in
     // place).
-    const float* in[1] = {frame};
-    float* out[1] = {m_pWork};
-    m_pProduct(1, m_pWindow->getCoefficients(), m_nFrameLength, in, 0, out, 0);
+    const float* w = m_pWindow->getCoefficients();
+    const int n = m_nFrameLength;
+    if (!wantPeak) {
+        const float* in[1] = {frame};
+        float* out[1] = {m_pWork};
+        m_pProduct(1, w, n, in, 0, out, 0);
+        return 0.0f;
+    }
+    // The same products, and their largest value from 0 on as extremes::extremeFrom finds
+    // it, in one pass: four running maxima, sixteen samples a step.
+    float* out = m_pWork;
+    __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128 p0 = _mm_mul_ps(_mm_loadu_ps(w + i), _mm_loadu_ps(frame + i));
+        const __m128 p1 = _mm_mul_ps(_mm_loadu_ps(w + i + 4), _mm_loadu_ps(frame + i + 4));
+        const __m128 p2 = _mm_mul_ps(_mm_loadu_ps(w + i + 8), _mm_loadu_ps(frame + i + 8));
+        const __m128 p3 = _mm_mul_ps(_mm_loadu_ps(w + i + 12), _mm_loadu_ps(frame + i + 12));
+        _mm_storeu_ps(out + i, p0);
+        _mm_storeu_ps(out + i + 4, p1);
+        _mm_storeu_ps(out + i + 8, p2);
+        _mm_storeu_ps(out + i + 12, p3);
+        m0 = _mm_max_ps(p0, m0);
+        m1 = _mm_max_ps(p1, m1);
+        m2 = _mm_max_ps(p2, m2);
+        m3 = _mm_max_ps(p3, m3);
+    }
+    for (; i + 4 <= n; i += 4) {
+        const __m128 p = _mm_mul_ps(_mm_loadu_ps(w + i), _mm_loadu_ps(frame + i));
+        _mm_storeu_ps(out + i, p);
+        m0 = _mm_max_ps(p, m0);
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
+    float best = 0.0f;
+    for (float v : lanes)
+        if (v > best) best = v;
+    for (; i < n; ++i) {
+        out[i] = w[i] * frame[i];
+        if (out[i] > best) best = out[i];
+    }
+    return best;
 }
 
-void PitchEstimator::centreClip() {
-    const float peak = largestFrom(0.0f, m_pWork, m_nFrameLength);  // signed maximum, never below 0
+void PitchEstimator::centreClip(float peak) {
     const float level = m_fClipFraction * peak;
     // Four samples at a time: a sample whose magnitude lies below the level becomes +0, any
     // other (a value that is not a number included) stays, as the scalar test below does.
@@ -221,8 +258,8 @@ int PitchEstimator::estimate(const float* frame) {
     const int minLag = static_cast<int>(minLagF);
     if (m_nFrameLength < 4) return minLag;  // no autocorrelation to search
 
-    windowFrame(frame);
-    if (!m_bFlatten) centreClip();
+    const float peak = windowFrame(frame, !m_bFlatten);  // signed maximum, never below 0
+    if (!m_bFlatten) centreClip(peak);
     m_fft.forwardPower(m_pWork);
 
     const float ratio = bandRatio();

@@ -31,8 +31,11 @@ protected:
         float peakRatio;
     };
 
-    void windowFrame(const float* frame);
-    void centreClip();
+    // Windows the frame into the work row; with wantPeak also answers the windowed frame's
+    // largest value from 0 on (0 otherwise).
+    float windowFrame(const float* frame, bool wantPeak);
+    // Clears the samples below the clip fraction of peak.
+    void centreClip(float peak);
     float bandRatio() const;
     void clearAbove(int bin);
     void flattenSpectrum();
