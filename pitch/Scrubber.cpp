@@ -261,6 +261,8 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     // remainder once per call instead of a division per frame (b stays below nOut).
     const int wholeStep = m_nIn / m_nOut;
     const int partStep = m_nIn % m_nOut;
+    // A batch's read positions, b + j x partStep for j < 32, stay below 33 nOut.
+    const bool exactInFloats = m_nOut < (1 << 24) / (kBatch + 1);
     bool complete = false;
     while (!complete && a >= kAhead && m_nOutIndex < stopAt) {
         alignas(16) int remainders[kBatch];
@@ -268,6 +270,7 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         int starts[kBatch];
         const int first = m_nOutIndex;
         int n = 0;
+        int phased = 0;  // frames whose sub-phase is formed already
         // Frames that surely pass every test below (the block's input lasts, the output
         // index stays below stopAt and the call's end): taken without the tests. The read
         // position moves by at most wholeStep + 1 frames per output frame.
@@ -275,6 +278,43 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         if (sure > kBatch) sure = kBatch;
         if (sure > stopAt - first) sure = stopAt - first;
         if (sure > m_nOut - 1 - first) sure = m_nOut - 1 - first;
+        if (exactInFloats && sure >= 4) {
+            // Frame j reads from b + j x partStep over nOut frames on: its remainder and
+            // whole frames, four frames at a time. The float quotient is at most one off
+            // (every value here is a whole number below 2^24, held exactly) and is
+            // corrected.
+            const __m128 out = _mm_set1_ps(static_cast<float>(m_nOut));
+            const __m128 part = _mm_set1_ps(static_cast<float>(partStep));
+            // Lane l of frame n on: (n + l) x wholeStep frames from i0 - d.
+            const __m128i laneSteps = _mm_set_epi32(3 * wholeStep, 2 * wholeStep, wholeStep, 0);
+            const __m128i base = _mm_set1_epi32(i0 - d);
+            for (; n + 4 <= sure; n += 4) {
+                const __m128 j = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(n), _mm_set_epi32(3, 2, 1, 0)));
+                const __m128 position = _mm_add_ps(_mm_set1_ps(static_cast<float>(b)), _mm_mul_ps(j, part));
+                __m128 q = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(position, out)));
+                __m128 r = _mm_sub_ps(position, _mm_mul_ps(q, out));
+                const __m128 under = _mm_cmplt_ps(r, _mm_setzero_ps());
+                q = _mm_sub_ps(q, _mm_and_ps(under, _mm_set1_ps(1.0f)));
+                r = _mm_add_ps(r, _mm_and_ps(under, out));
+                const __m128 over = _mm_cmpge_ps(r, out);
+                q = _mm_add_ps(q, _mm_and_ps(over, _mm_set1_ps(1.0f)));
+                r = _mm_sub_ps(r, _mm_and_ps(over, out));
+                _mm_store_si128(reinterpret_cast<__m128i*>(remainders + n), _mm_cvttps_epi32(r));
+                // The sub-phase as subPhases forms it, from the same remainder.
+                _mm_store_si128(reinterpret_cast<__m128i*>(phases + n),
+                                _mm_cvttps_epi32(_mm_mul_ps(_mm_div_ps(r, out), _mm_set1_ps(static_cast<float>(kPhases)))));
+                const __m128i skipped = _mm_add_epi32(_mm_set1_epi32(n * wholeStep), laneSteps);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + n),
+                                 _mm_add_epi32(base, _mm_add_epi32(skipped, _mm_cvttps_epi32(q))));
+            }
+            // Where frame n reads: the same quotient in integers.
+            const long long position = static_cast<long long>(b) + static_cast<long long>(n) * partStep;
+            const int carried = static_cast<int>(position / m_nOut);
+            b = static_cast<int>(position % m_nOut);
+            i0 += n * wholeStep + carried;
+            a -= n * wholeStep + carried;
+            phased = n;
+        }
         for (; n < sure; ++n) {
             remainders[n] = b;
             starts[n] = i0 - d;
@@ -306,7 +346,7 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
             i0 += whole;
             a -= whole;
         }
-        subPhases(remainders, n, phases);
+        subPhases(remainders + phased, n - phased, phases + phased);
         filterFrames(phases, starts, n, dst, dstOffset + first);
     }
     if (!complete && a >= kAhead && m_nOutIndex < m_nOut) {
