@@ -280,10 +280,11 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         if (sure > m_nOut - 1 - first) sure = m_nOut - 1 - first;
         if (exactInFloats && sure >= 4) {
             // Frame j reads from b + j x partStep over nOut frames on: its remainder and
-            // whole frames, four frames at a time. The float quotient is at most one off
-            // (every value here is a whole number below 2^24, held exactly) and is
-            // corrected.
+            // whole frames, four frames at a time. The quotient, taken with the reciprocal,
+            // is at most one off (every value here is a whole number below 2^24, held
+            // exactly) and is corrected.
             const __m128 out = _mm_set1_ps(static_cast<float>(m_nOut));
+            const __m128 reciprocal = _mm_set1_ps(1.0f / static_cast<float>(m_nOut));
             const __m128 part = _mm_set1_ps(static_cast<float>(partStep));
             // Lane l of frame n on: (n + l) x wholeStep frames from i0 - d.
             const __m128i laneSteps = _mm_set_epi32(3 * wholeStep, 2 * wholeStep, wholeStep, 0);
@@ -291,7 +292,7 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
             for (; n + 4 <= sure; n += 4) {
                 const __m128 j = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(n), _mm_set_epi32(3, 2, 1, 0)));
                 const __m128 position = _mm_add_ps(_mm_set1_ps(static_cast<float>(b)), _mm_mul_ps(j, part));
-                __m128 q = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_div_ps(position, out)));
+                __m128 q = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(position, reciprocal)));
                 __m128 r = _mm_sub_ps(position, _mm_mul_ps(q, out));
                 const __m128 under = _mm_cmplt_ps(r, _mm_setzero_ps());
                 q = _mm_sub_ps(q, _mm_and_ps(under, _mm_set1_ps(1.0f)));
