@@ -37,6 +37,7 @@ PitchEstimator::PitchEstimator(double sampleRate, int frameLength)
       m_fft(frameLength),
       m_pWindow(new Hanning(1, frameLength, 0, 0)),
       m_pProduct(chooseWindowProduct()),
+      m_pClip(chooseClipBelow()),
       m_pWork(new float[frameLength > 0 ? frameLength : 1]()),
       m_bFlatten(false),
       m_fPrevEnergy(0.0f),
@@ -104,23 +105,7 @@ float PitchEstimator::windowFrame(const float* frame, bool wantPeak) {
     return best;
 }
 
-void PitchEstimator::centreClip(float peak) {
-    const float level = m_fClipFraction * peak;
-    // Four samples at a time: a sample whose magnitude lies below the level becomes +0, any
-    // other (a value that is not a number included) stays, as the scalar test below does.
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 lv = _mm_set1_ps(level);
-    float* w = m_pWork;
-    const int n = m_nFrameLength;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 x = _mm_loadu_ps(w + i);
-        const __m128 below = _mm_cmplt_ps(_mm_and_ps(x, magnitude), lv);
-        _mm_storeu_ps(w + i, _mm_andnot_ps(below, x));
-    }
-    for (; i < n; ++i)
-        if (std::fabs(w[i]) < level) w[i] = 0.0f;
-}
+void PitchEstimator::centreClip(float peak) { m_pClip(m_pWork, m_nFrameLength, m_fClipFraction * peak); }
 
 // Energy between 3 and 6 kHz over energy between 100 Hz and 1 kHz; 10 for a silent low band.
 // Each band is summed bin by bin in order; the two sums run side by side.

@@ -54,6 +54,7 @@ protected:
     RealFFT m_fft;
     Hanning* m_pWindow;
     WindowProduct m_pProduct;
+    ClipBelow m_pClip;
     float* m_pWork;
     bool m_bFlatten;
     float m_fPrevEnergy;

@@ -1,7 +1,11 @@
 #pragma once
-// The window product dst[c][i] = w[i] x src[c][i] of windowChannels, on the widest vectors
-// this processor runs: each lane forms one product, so every choice gives the same bits.
-// Chosen once by the owners of the windows (grain fades, analysis frames).
+// Element-wise steps of the analysis on the widest vectors this processor runs: each lane
+// does what the plain loop does to its sample, so every choice gives the same bits. Chosen
+// once by their users.
+// - The window product dst[c][i] = w[i] x src[c][i] of windowChannels (grain fades,
+//   analysis frames).
+// - Centre clipping: x[i] becomes +0 where |x[i]| < level (a value that is not a number
+//   stays).
 
 using WindowProduct = void (*)(int channels, const float* w, int n, const float* const* src, int srcOffset,
                                float* const* dst, int dstOffset);
@@ -12,3 +16,10 @@ WindowProduct chooseWindowProduct();
 // Built with AVX enabled; called only where the processor supports it.
 void windowChannelsAvx(int channels, const float* w, int n, const float* const* src, int srcOffset,
                        float* const* dst, int dstOffset);
+
+using ClipBelow = void (*)(float* x, int n, float level);
+
+ClipBelow chooseClipBelow();
+
+void clipBelowSse2(float* x, int n, float level);
+void clipBelowAvx(float* x, int n, float level);

@@ -1,9 +1,11 @@
-// The window product on AVX: eight samples of a channel at a time. Built with AVX enabled;
-// chosen only where the processor supports it.
+// The element-wise steps on AVX: eight samples at a time. Built with AVX enabled; chosen
+// only where the processor supports it.
 
 #include "pitch/WindowKernel.h"
 
 #include <immintrin.h>
+
+#include <cmath>
 
 void windowChannelsAvx(int channels, const float* w, int n, const float* const* src, int srcOffset,
                        float* const* dst, int dstOffset) {
@@ -16,4 +18,19 @@ void windowChannelsAvx(int channels, const float* w, int n, const float* const* 
         for (; i < n; ++i) d[i] = w[i] * s[i];
     }
     _mm256_zeroupper();
+}
+
+void clipBelowAvx(float* x, int n, float level) {
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 lv = _mm256_set1_ps(level);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(x + i);
+        // Ordered and quiet: a value that is not a number is never below.
+        const __m256 below = _mm256_cmp_ps(_mm256_and_ps(v, magnitude), lv, _CMP_LT_OQ);
+        _mm256_storeu_ps(x + i, _mm256_andnot_ps(below, v));
+    }
+    _mm256_zeroupper();
+    for (; i < n; ++i)
+        if (std::fabs(x[i]) < level) x[i] = 0.0f;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -56,6 +57,29 @@ TEST(WindowKernelTest, EveryKernelGivesTheProductsOfWindowChannels) {
                               0)
                         << "in place, n = " << n << ", offset " << offset << ", channel " << c;
             }
+        }
+    }
+}
+
+// Centre clipping clears what lies below the level and keeps the rest bit for bit, values
+// that are not numbers and zeros of either sign included, on every kernel this processor
+// runs and at every length around the vector widths.
+TEST(WindowKernelTest, EveryKernelClipsAsThePlainLoop) {
+    std::vector<ClipBelow> kernels = {chooseClipBelow(), &clipBelowSse2};
+    if (cpuHasAvx()) kernels.push_back(&clipBelowAvx);
+    std::vector<float> x = synth::whiteNoise(5u, 300, 1.0);
+    x[3] = std::numeric_limits<float>::quiet_NaN();
+    x[4] = -0.0f;
+    x[5] = 0.3f;  // exactly at the level: kept
+    x[6] = -0.3f;
+    x[7] = std::numeric_limits<float>::infinity();
+    for (ClipBelow clip : kernels) {
+        for (int n : {1, 3, 4, 5, 8, 9, 17, 300}) {
+            std::vector<float> want = x, got = x;
+            for (int i = 0; i < n; ++i)
+                if (std::fabs(want[static_cast<std::size_t>(i)]) < 0.3f) want[static_cast<std::size_t>(i)] = 0.0f;
+            clip(got.data(), n, 0.3f);
+            EXPECT_EQ(std::memcmp(want.data(), got.data(), sizeof(float) * want.size()), 0) << "n = " << n;
         }
     }
 }
