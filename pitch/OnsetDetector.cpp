@@ -22,7 +22,8 @@ OnsetDetector::OnsetDetector(PitchDetector* ring, int frameLength, int lookahead
       m_nLookahead(lookahead > 0 ? lookahead : 0),
       m_nAhead(0),
       m_nAheadFirst(0),
-      m_pAheadFlux(nullptr) {
+      m_pAheadFlux(nullptr),
+      m_dCompleteSeen(0.0) {
     try {
         m_block.init(m_nChannels, frameLength);
         m_windowed.init(m_nChannels, frameLength);
@@ -60,6 +61,7 @@ void OnsetDetector::reset() {
     m_nFrames = 0;
     m_nAhead = 0;
     m_nAheadFirst = 0;
+    m_dCompleteSeen = 0.0;
 }
 
 float OnsetDetector::getFlux(std::int64_t frame) const {
@@ -154,14 +156,18 @@ void OnsetDetector::advance(double position) {
     if (target > newestComplete) target = newestComplete;
     double oldest = total - m_pRing->m_nLength;
     if (oldest < 0.0) oldest = 0.0;
-    const std::int64_t before = m_nFrames;
     if (target >= static_cast<double>(m_nFrames)) {
         skipUnheldFrames(oldest);
         computeFrames(target, total);
     }
-    // Two frames a call more than were marked done: the frames ahead fill up over a few
-    // calls and then keep up with the input.
-    analyseAhead(total, oldest, static_cast<int>(m_nFrames - before) + 2);
+    // Two frames a call more than the input completed since the last call: the frames
+    // ahead fill up over a few calls, then keep up with the input, a few at a time however
+    // many frames a question marks done at once.
+    double fresh = newestComplete - m_dCompleteSeen;
+    if (!(fresh > 0.0)) fresh = 0.0;
+    if (fresh > m_nLookahead) fresh = m_nLookahead;
+    if (newestComplete > m_dCompleteSeen) m_dCompleteSeen = newestComplete;
+    analyseAhead(total, oldest, static_cast<int>(fresh) + 2);
 }
 
 float OnsetDetector::frameFlux(double start) {

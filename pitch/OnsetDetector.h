@@ -96,4 +96,5 @@ private:
     int m_nAheadFirst;
     float* m_pAheadFlux;
     ChannelBuffers m_aheadHeld;  // lookahead rows of channels x N / 2 values
+    double m_dCompleteSeen;      // complete frames at the follower's last call
 };
