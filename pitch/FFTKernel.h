@@ -62,7 +62,7 @@ inline void radix4(typename V::T a, typename V::T b, typename V::T c, typename V
 
 // First pass, length 4, stride s = nc / 4, no twiddles: y[q + s k] from x[q + s r].
 template <class V, bool Inverse>
-void firstRadix4(const float* x, float* y, int nc) {
+inline void firstRadix4(const float* x, float* y, int nc) {
     using T = typename V::T;
     const int step = nc / 2;
     for (int i = 0; i < step; i += 2 * V::kComplex) {
@@ -78,7 +78,7 @@ void firstRadix4(const float* x, float* y, int nc) {
 
 // First pass, length 2, stride nc / 2 (when log2 nc is odd).
 template <class V>
-void firstRadix2(const float* x, float* y, int nc) {
+inline void firstRadix2(const float* x, float* y, int nc) {
     using T = typename V::T;
     for (int i = 0; i < nc; i += 2 * V::kComplex) {
         const T a = V::load(x + i);
@@ -92,7 +92,7 @@ void firstRadix2(const float* x, float* y, int nc) {
 // length m at x[q + s (4 p + r)], r = 0 .. 3, the last three turned by w^(r p), into
 // y[q + s (p + m k)], k = 0 .. 3.
 template <class V, bool Inverse>
-void middlePass(const float* x, float* y, int s, int m, const float* tw) {
+inline void middlePass(const float* x, float* y, int s, int m, const float* tw) {
     using T = typename V::T;
     const int step = 2 * s;
     const int out = step * m;
@@ -120,9 +120,9 @@ void middlePass(const float* x, float* y, int s, int m, const float* tw) {
 // Last pass, length nc, stride 1: butterflies p .. p + kComplex - 1 side by side across
 // the vector, each reading four neighbouring values; the inverse applies its 1/N here.
 template <class V, bool Inverse>
-void lastPass(const float* x, float* y, const FFTPlan& plan) {
+inline void lastPass(const float* x, float* y, const FFTPlan& plan, int nc) {
     using T = typename V::T;
-    const int row = plan.nComplex / 2;
+    const int row = nc / 2;
     const float* tw = plan.lastTwiddles;
     const T scale = V::set1(plan.scale);
     for (int i = 0; i < row; i += 2 * V::kComplex) {
@@ -150,10 +150,11 @@ void lastPass(const float* x, float* y, const FFTPlan& plan) {
 
 // Complex transform of the plan's nc points from x, using other as the second buffer
 // (unscaled forward, scaled by 1/N inverse); returns the buffer holding the result: x
-// after an even number of passes, other after an odd one.
-template <class V, bool Inverse>
+// after an even number of passes, other after an odd one. Fixed, when not 0, is nc known
+// at compile time (the same operations, their loops unrolled).
+template <class V, bool Inverse, int Fixed = 0>
 float* complexTransform(const FFTPlan& plan, float* x, float* other) {
-    const int nc = plan.nComplex;
+    const int nc = Fixed != 0 ? Fixed : plan.nComplex;
     float* src = other;
     float* dst = x;
     int n;
@@ -172,7 +173,7 @@ float* complexTransform(const FFTPlan& plan, float* x, float* other) {
         src = dst;
         dst = t;
     }
-    lastPass<V, Inverse>(src, dst, plan);
+    lastPass<V, Inverse>(src, dst, plan, nc);
     return dst;
 }
 
@@ -209,10 +210,10 @@ inline typename V::T power(typename V::T x) {
 // kComplex at a time; the last vector ends on k = nc / 2, which pairs with itself and is
 // written twice with the same value. With Power the bins' powers are written instead (the
 // packed layout of powerSpectrum).
-template <class V, bool Inverse, bool Power = false>
+template <class V, bool Inverse, bool Power = false, int Fixed = 0>
 void split(const FFTPlan& plan, const float* in, float* out) {
     using T = typename V::T;
-    const int nc = plan.nComplex;
+    const int nc = Fixed != 0 ? Fixed : plan.nComplex;
     const float r0 = in[0];
     const float i0 = in[1];
     out[0] = r0 + i0;
@@ -280,6 +281,12 @@ void crossSplit(const FFTPlan& plan, const float* za, const float* zb, float* ou
 
 template <class V>
 void forward(const FFTPlan& plan, float* data) {
+    // The onset analysis's frames of 128 samples come often: their size is built in.
+    if (plan.nComplex == 64) {
+        const float* z = complexTransform<V, false, 64>(plan, data, plan.scratch);
+        split<V, false, false, 64>(plan, z, data);
+        return;
+    }
     const float* z = complexTransform<V, false>(plan, data, plan.scratch);
     split<V, false>(plan, z, data);
 }
