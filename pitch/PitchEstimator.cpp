@@ -38,6 +38,7 @@ PitchEstimator::PitchEstimator(double sampleRate, int frameLength)
       m_pWindow(new Hanning(1, frameLength, 0, 0)),
       m_pProduct(chooseWindowProduct()),
       m_pClip(chooseClipBelow()),
+      m_pPeak(chooseWindowPeak()),
       m_pWork(new float[frameLength > 0 ? frameLength : 1]()),
       m_bFlatten(false),
       m_fPrevEnergy(0.0f),
@@ -69,40 +70,8 @@ float PitchEstimator::windowFrame(const float* frame, bool wantPeak) {
         m_pProduct(1, w, n, in, 0, out, 0);
         return 0.0f;
     }
-    // The same products, and their largest value from 0 on as extremes::extremeFrom finds
-    // it, in one pass: four running maxima, sixteen samples a step.
-    float* out = m_pWork;
-    __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128 p0 = _mm_mul_ps(_mm_loadu_ps(w + i), _mm_loadu_ps(frame + i));
-        const __m128 p1 = _mm_mul_ps(_mm_loadu_ps(w + i + 4), _mm_loadu_ps(frame + i + 4));
-        const __m128 p2 = _mm_mul_ps(_mm_loadu_ps(w + i + 8), _mm_loadu_ps(frame + i + 8));
-        const __m128 p3 = _mm_mul_ps(_mm_loadu_ps(w + i + 12), _mm_loadu_ps(frame + i + 12));
-        _mm_storeu_ps(out + i, p0);
-        _mm_storeu_ps(out + i + 4, p1);
-        _mm_storeu_ps(out + i + 8, p2);
-        _mm_storeu_ps(out + i + 12, p3);
-        m0 = _mm_max_ps(p0, m0);
-        m1 = _mm_max_ps(p1, m1);
-        m2 = _mm_max_ps(p2, m2);
-        m3 = _mm_max_ps(p3, m3);
-    }
-    for (; i + 4 <= n; i += 4) {
-        const __m128 p = _mm_mul_ps(_mm_loadu_ps(w + i), _mm_loadu_ps(frame + i));
-        _mm_storeu_ps(out + i, p);
-        m0 = _mm_max_ps(p, m0);
-    }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
-    float best = 0.0f;
-    for (float v : lanes)
-        if (v > best) best = v;
-    for (; i < n; ++i) {
-        out[i] = w[i] * frame[i];
-        if (out[i] > best) best = out[i];
-    }
-    return best;
+    // The same products and their largest value from 0 on, in one pass.
+    return m_pPeak(w, frame, m_pWork, n);
 }
 
 void PitchEstimator::centreClip(float peak) { m_pClip(m_pWork, m_nFrameLength, m_fClipFraction * peak); }

@@ -55,6 +55,7 @@ protected:
     Hanning* m_pWindow;
     WindowProduct m_pProduct;
     ClipBelow m_pClip;
+    WindowPeak m_pPeak;
     float* m_pWork;
     bool m_bFlatten;
     float m_fPrevEnergy;

@@ -6,6 +6,8 @@
 //   analysis frames).
 // - Centre clipping: x[i] becomes +0 where |x[i]| < level (a value that is not a number
 //   stays).
+// - The windowed frame of one channel and its largest value from 0 on, as a running strict
+//   comparison finds it (a value that is not a number never wins).
 
 using WindowProduct = void (*)(int channels, const float* w, int n, const float* const* src, int srcOffset,
                                float* const* dst, int dstOffset);
@@ -23,3 +25,10 @@ ClipBelow chooseClipBelow();
 
 void clipBelowSse2(float* x, int n, float level);
 void clipBelowAvx(float* x, int n, float level);
+
+using WindowPeak = float (*)(const float* w, const float* src, float* dst, int n);
+
+WindowPeak chooseWindowPeak();
+
+float windowPeakSse2(const float* w, const float* src, float* dst, int n);
+float windowPeakAvx(const float* w, const float* src, float* dst, int n);

@@ -34,3 +34,33 @@ void clipBelowAvx(float* x, int n, float level) {
     for (; i < n; ++i)
         if (std::fabs(x[i]) < level) x[i] = 0.0f;
 }
+
+// As windowPeakSse2, eight lanes a vector.
+float windowPeakAvx(const float* w, const float* src, float* dst, int n) {
+    __m256 m0 = _mm256_setzero_ps(), m1 = m0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256 p0 = _mm256_mul_ps(_mm256_loadu_ps(w + i), _mm256_loadu_ps(src + i));
+        const __m256 p1 = _mm256_mul_ps(_mm256_loadu_ps(w + i + 8), _mm256_loadu_ps(src + i + 8));
+        _mm256_storeu_ps(dst + i, p0);
+        _mm256_storeu_ps(dst + i + 8, p1);
+        m0 = _mm256_max_ps(p0, m0);
+        m1 = _mm256_max_ps(p1, m1);
+    }
+    for (; i + 8 <= n; i += 8) {
+        const __m256 p = _mm256_mul_ps(_mm256_loadu_ps(w + i), _mm256_loadu_ps(src + i));
+        _mm256_storeu_ps(dst + i, p);
+        m0 = _mm256_max_ps(p, m0);
+    }
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, _mm256_max_ps(m0, m1));
+    _mm256_zeroupper();
+    float best = 0.0f;
+    for (float v : lanes)
+        if (v > best) best = v;
+    for (; i < n; ++i) {
+        dst[i] = w[i] * src[i];
+        if (dst[i] > best) best = dst[i];
+    }
+    return best;
+}

@@ -83,3 +83,33 @@ TEST(WindowKernelTest, EveryKernelClipsAsThePlainLoop) {
         }
     }
 }
+
+// The windowed frame and its peak from every kernel: the products of windowChannels and the
+// largest of them above 0 as a running strict comparison finds it, a value that is not a
+// number never winning, on frames of noise, of large negative values, with a peak at their
+// very end or with values that are not numbers.
+TEST(WindowKernelTest, EveryKernelFindsThePeakOfTheWindowedFrame) {
+    std::vector<WindowPeak> kernels = {chooseWindowPeak(), &windowPeakSse2};
+    if (cpuHasAvx()) kernels.push_back(&windowPeakAvx);
+    const std::vector<float> w = synth::whiteNoise(21u, 300, 1.0);
+    std::vector<std::vector<float>> frames(4, synth::whiteNoise(22u, 300, 1.0));
+    for (float& v : frames[1]) v = -std::fabs(v) - 1.0f;
+    frames[2][299] = 1e6f;
+    frames[3][0] = std::numeric_limits<float>::quiet_NaN();
+    frames[3][17] = std::numeric_limits<float>::quiet_NaN();
+    for (WindowPeak peak : kernels) {
+        for (const auto& x : frames) {
+            for (int n : {1, 7, 8, 15, 16, 17, 33, 300}) {
+                std::vector<float> want(300, -5.0f), got(300, -5.0f);
+                float best = 0.0f;
+                for (int i = 0; i < n; ++i) {
+                    want[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] * x[static_cast<std::size_t>(i)];
+                    if (want[static_cast<std::size_t>(i)] > best) best = want[static_cast<std::size_t>(i)];
+                }
+                const float found = peak(w.data(), x.data(), got.data(), n);
+                EXPECT_EQ(std::memcmp(&found, &best, sizeof(float)), 0) << "n = " << n;
+                EXPECT_EQ(std::memcmp(want.data(), got.data(), sizeof(float) * want.size()), 0) << "n = " << n;
+            }
+        }
+    }
+}
