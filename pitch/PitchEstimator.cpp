@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "pitch/Extremes.h"
 #include "pitch/Windowing.h"
 
 namespace {
@@ -22,8 +21,6 @@ inline int binEdge(float x, int limit) {
     return static_cast<int>(x);
 }
 
-inline int firstMaximum(const float* r, int from, int count) { return extremes::firstExtreme<true>(r, from, count); }
-inline int firstMinimum(const float* r, int count) { return extremes::firstExtreme<false>(r, 0, count); }
 
 }  // namespace
 
@@ -39,6 +36,8 @@ PitchEstimator::PitchEstimator(double sampleRate, int frameLength)
       m_pProduct(chooseWindowProduct()),
       m_pClip(chooseClipBelow()),
       m_pPeak(chooseWindowPeak()),
+      m_pFirstMaximum(chooseFirstMaximum()),
+      m_pFirstMinimum(chooseFirstMinimum()),
       m_pWork(new float[frameLength > 0 ? frameLength : 1]()),
       m_bFlatten(false),
       m_fPrevEnergy(0.0f),
@@ -168,14 +167,14 @@ PitchEstimator::Candidates PitchEstimator::findCandidates(int centre, int minLag
     if (lo < 0) lo = 0;
     int width = static_cast<int>(m_fSearchFraction * c * 2.0f);
     if (end - lo < width) width = end - lo;
-    out.local = firstMaximum(r, lo, width);
+    out.local = m_pFirstMaximum(r, lo, width);
 
-    int minimum = firstMinimum(r, end);
+    int minimum = m_pFirstMinimum(r, 0, end);
     if (minimum > m_nFrameLength / 4) minimum = 0;
 
     int from = minimum > minLag ? minimum : minLag;
     if (from > end - 1) from = end - 1;  // only for frames too short for the minimum lag
-    out.global = firstMaximum(r, from, end - from);
+    out.global = m_pFirstMaximum(r, from, end - from);
 
     const int peaks = countStrongPeaks(m_fPeakFraction * r[out.global]);
     out.peakRatio =

@@ -7,7 +7,7 @@
 // Everything is allocated by the constructor; estimate() allocates nothing (audio thread).
 
 #include "pitch/RealFFT.h"
-#include "pitch/WindowKernel.h"
+#include "pitch/AnalysisKernel.h"
 
 class Hanning;
 
@@ -56,6 +56,8 @@ protected:
     WindowProduct m_pProduct;
     ClipBelow m_pClip;
     WindowPeak m_pPeak;
+    FirstExtreme m_pFirstMaximum;
+    FirstExtreme m_pFirstMinimum;
     float* m_pWork;
     bool m_bFlatten;
     float m_fPrevEnergy;

@@ -4,7 +4,7 @@
 // onto it and hands out the frames that no later grain can change any more. Two buffers
 // take turns holding the pending sum, so nothing is moved per call beyond one copy.
 
-#include "pitch/WindowKernel.h"
+#include "pitch/AnalysisKernel.h"
 #include "processing/ChannelBuffers.h"
 
 class BristowJohnson;

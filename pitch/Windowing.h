@@ -6,7 +6,7 @@
 // in and out may be the same buffers.
 
 #include "pitch/CoefficientArray.h"
-#include "pitch/WindowKernel.h"
+#include "pitch/AnalysisKernel.h"
 
 class Windowing {
 public:

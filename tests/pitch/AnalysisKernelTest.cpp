@@ -1,8 +1,9 @@
-// The window product of every kernel this processor runs gives the bits of windowChannels:
-// lengths around the vector widths, offsets, in place, and values across the whole range
-// (zeros of both signs, the largest and smallest normal floats).
+// Every analysis kernel this processor runs gives the bits of the plain loop. The window
+// product first, against windowChannels: lengths around the vector widths, offsets, in
+// place, and values across the whole range (zeros of both signs, the largest and smallest
+// normal floats).
 
-#include "pitch/WindowKernel.h"
+#include "pitch/AnalysisKernel.h"
 
 #include "pitch/CpuFeatures.h"
 #include "processing/ChannelOps.h"
@@ -15,7 +16,7 @@
 #include <limits>
 #include <vector>
 
-TEST(WindowKernelTest, EveryKernelGivesTheProductsOfWindowChannels) {
+TEST(AnalysisKernelTest, EveryKernelGivesTheProductsOfWindowChannels) {
     std::vector<WindowProduct> kernels = {chooseWindowProduct()};
     if (cpuHasAvx()) kernels.push_back(&windowChannelsAvx);
     const int channels = 3;
@@ -64,7 +65,7 @@ TEST(WindowKernelTest, EveryKernelGivesTheProductsOfWindowChannels) {
 // Centre clipping clears what lies below the level and keeps the rest bit for bit, values
 // that are not numbers and zeros of either sign included, on every kernel this processor
 // runs and at every length around the vector widths.
-TEST(WindowKernelTest, EveryKernelClipsAsThePlainLoop) {
+TEST(AnalysisKernelTest, EveryKernelClipsAsThePlainLoop) {
     std::vector<ClipBelow> kernels = {chooseClipBelow(), &clipBelowSse2};
     if (cpuHasAvx()) kernels.push_back(&clipBelowAvx);
     std::vector<float> x = synth::whiteNoise(5u, 300, 1.0);
@@ -88,7 +89,7 @@ TEST(WindowKernelTest, EveryKernelClipsAsThePlainLoop) {
 // largest of them above 0 as a running strict comparison finds it, a value that is not a
 // number never winning, on frames of noise, of large negative values, with a peak at their
 // very end or with values that are not numbers.
-TEST(WindowKernelTest, EveryKernelFindsThePeakOfTheWindowedFrame) {
+TEST(AnalysisKernelTest, EveryKernelFindsThePeakOfTheWindowedFrame) {
     std::vector<WindowPeak> kernels = {chooseWindowPeak(), &windowPeakSse2};
     if (cpuHasAvx()) kernels.push_back(&windowPeakAvx);
     const std::vector<float> w = synth::whiteNoise(21u, 300, 1.0);
@@ -112,4 +113,38 @@ TEST(WindowKernelTest, EveryKernelFindsThePeakOfTheWindowedFrame) {
             }
         }
     }
+}
+
+// The first largest and smallest values' indices from every kernel, as a plain running
+// scan finds them: ties (the first wins, zeros of either sign equal), values that are not
+// numbers (never winning; one at the start keeps the start), ranges of every length around
+// the vector widths and at every offset.
+TEST(AnalysisKernelTest, EveryKernelFindsTheFirstExtremes) {
+    struct Pair {
+        FirstExtreme largest, smallest;
+    };
+    std::vector<Pair> kernels = {{chooseFirstMaximum(), chooseFirstMinimum()}};
+    if (cpuHasAvx()) kernels.push_back({&firstMaximumAvx, &firstMinimumAvx});
+    std::vector<std::vector<float>> rows(4, synth::whiteNoise(31u, 120, 1.0));
+    for (float& v : rows[1]) v = std::floor(v * 3.0f);  // many ties
+    rows[1][40] = -0.0f;
+    rows[1][41] = 0.0f;
+    rows[2][0] = std::numeric_limits<float>::quiet_NaN();
+    rows[3][5] = std::numeric_limits<float>::quiet_NaN();
+    rows[3][70] = std::numeric_limits<float>::quiet_NaN();
+    const auto scan = [](const std::vector<float>& r, int from, int count, bool largest) {
+        int best = from;
+        for (int i = from + 1; i < from + count; ++i) {
+            const float v = r[static_cast<std::size_t>(i)], b = r[static_cast<std::size_t>(best)];
+            if (largest ? v > b : v < b) best = i;
+        }
+        return best;
+    };
+    for (const Pair& k : kernels)
+        for (const auto& r : rows)
+            for (int from : {0, 1, 3, 9})
+                for (int count : {0, 1, 2, 7, 8, 9, 16, 17, 33, 100}) {
+                    EXPECT_EQ(k.largest(r.data(), from, count), scan(r, from, count, true)) << from << " " << count;
+                    EXPECT_EQ(k.smallest(r.data(), from, count), scan(r, from, count, false)) << from << " " << count;
+                }
 }

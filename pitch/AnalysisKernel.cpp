@@ -1,6 +1,7 @@
-#include "pitch/WindowKernel.h"
+#include "pitch/AnalysisKernel.h"
 
 #include "pitch/CpuFeatures.h"
+#include "pitch/Extremes.h"
 #include "processing/ChannelOps.h"
 
 #include <emmintrin.h>
@@ -62,3 +63,13 @@ float windowPeakSse2(const float* w, const float* src, float* dst, int n) {
     }
     return best;
 }
+
+namespace {
+
+int firstMaximumSse2(const float* r, int from, int count) { return extremes::firstExtreme<true>(r, from, count); }
+int firstMinimumSse2(const float* r, int from, int count) { return extremes::firstExtreme<false>(r, from, count); }
+
+}  // namespace
+
+FirstExtreme chooseFirstMaximum() { return cpuHasAvx() ? &firstMaximumAvx : &firstMaximumSse2; }
+FirstExtreme chooseFirstMinimum() { return cpuHasAvx() ? &firstMinimumAvx : &firstMinimumSse2; }

@@ -1,7 +1,7 @@
-// The element-wise steps on AVX: eight samples at a time. Built with AVX enabled; chosen
-// only where the processor supports it.
+// The analysis steps on AVX: eight samples at a time. Built with AVX enabled; chosen only
+// where the processor supports it.
 
-#include "pitch/WindowKernel.h"
+#include "pitch/AnalysisKernel.h"
 
 #include <immintrin.h>
 
@@ -64,3 +64,52 @@ float windowPeakAvx(const float* w, const float* src, float* dst, int n) {
     }
     return best;
 }
+
+namespace {
+
+// The extreme value as extremes::extremeFrom finds it, two running extremes of eight lanes.
+template <bool Largest>
+float extremeFrom(float start, const float* x, int n) {
+    const auto beyond = [](float v, float best) { return Largest ? v > best : v < best; };
+    const auto pick = [](__m256 v, __m256 m) { return Largest ? _mm256_max_ps(v, m) : _mm256_min_ps(v, m); };
+    __m256 m0 = _mm256_set1_ps(start), m1 = m0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        m0 = pick(_mm256_loadu_ps(x + i), m0);
+        m1 = pick(_mm256_loadu_ps(x + i + 8), m1);
+    }
+    for (; i + 8 <= n; i += 8) m0 = pick(_mm256_loadu_ps(x + i), m0);
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, pick(m0, m1));
+    float best = start;
+    for (float v : lanes)
+        if (beyond(v, best)) best = v;
+    for (; i < n; ++i)
+        if (beyond(x[i], best)) best = x[i];
+    return best;
+}
+
+template <bool Largest>
+int firstExtreme(const float* r, int from, int count) {
+    if (count <= 1 || std::isnan(r[from])) return from;
+    const float best = extremeFrom<Largest>(r[from], r + from + 1, count - 1);
+    const __m256 b = _mm256_set1_ps(best);
+    const int end = from + count;
+    int i = from;
+    for (; i + 8 <= end; i += 8) {
+        const int hits = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(r + i), b, _CMP_EQ_OQ));
+        if (hits != 0) {
+            _mm256_zeroupper();
+            return i + __builtin_ctz(static_cast<unsigned>(hits));
+        }
+    }
+    _mm256_zeroupper();
+    for (; i < end; ++i)
+        if (r[i] == best) return i;
+    return from;
+}
+
+}  // namespace
+
+int firstMaximumAvx(const float* r, int from, int count) { return firstExtreme<true>(r, from, count); }
+int firstMinimumAvx(const float* r, int from, int count) { return firstExtreme<false>(r, from, count); }

@@ -1,7 +1,7 @@
 #pragma once
-// Element-wise steps of the analysis on the widest vectors this processor runs: each lane
-// does what the plain loop does to its sample, so every choice gives the same bits. Chosen
-// once by their users.
+// Steps of the analysis on the widest vectors this processor runs: each lane does what the
+// plain loop does to its sample, so every choice gives the same bits. Chosen once by their
+// users.
 // - The window product dst[c][i] = w[i] x src[c][i] of windowChannels (grain fades,
 //   analysis frames).
 // - Centre clipping: x[i] becomes +0 where |x[i]| < level (a value that is not a number
@@ -32,3 +32,14 @@ WindowPeak chooseWindowPeak();
 
 float windowPeakSse2(const float* w, const float* src, float* dst, int n);
 float windowPeakAvx(const float* w, const float* src, float* dst, int n);
+
+// The index of the first largest (smallest) value over [from, from + count), as a running
+// strict comparison from r[from] finds it (a value that is not a number never wins; one at
+// r[from] keeps it); an empty range gives from.
+using FirstExtreme = int (*)(const float* r, int from, int count);
+
+FirstExtreme chooseFirstMaximum();
+FirstExtreme chooseFirstMinimum();
+
+int firstMaximumAvx(const float* r, int from, int count);
+int firstMinimumAvx(const float* r, int from, int count);
