@@ -144,6 +144,14 @@ BENCHMARK(BM_WorstBlock)
     ->ArgNames({"rate", "block", "scenario"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+// The path switches also at the shortest host block (whose period leaves least room for a
+// switch) and the longest, at both rates: with the blocks of 512 above, the worst-block
+// table for 64 to 4096 frames.
+BENCHMARK(BM_WorstBlock)
+    ->ArgsProduct({{44100, 96000}, {64, 4096}, {kPathSwitches}})
+    ->ArgNames({"rate", "block", "scenario"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorstBlock)
     ->ArgsProduct({{44100}, {64, 512, 4096}, {kSteady}})
     ->ArgsProduct({{96000}, {64}, {kSteady}})

@@ -1,9 +1,10 @@
 // Real-time factor of the pitch rendering (seconds of audio per CPU second, one thread):
 // 30 s of a sawtooth at 44.1 kHz in blocks of 512, a fifth up, 1, 2 and 6 channels, the
 // median of five runs. Quarvel runs as the built plug-in module a host loads, on both
-// paths; beside it Rubber Band's real-time mode (R2) and SoundTouch with its defaults on
-// the same signal and shift, and the ratios. Then the memory that one instance holds,
-// buffer by buffer.
+// paths; beside it, on the same signal and shift and in the same run: SoundTouch with its
+// defaults and with quick seek, and Rubber Band's R2 engine in real-time mode on one
+// thread (EngineFaster, ProcessRealTime, ThreadingNever, no formant option); then every
+// path's ratio to each peer. Then the memory that one instance holds, buffer by buffer.
 
 #include "bench/HostedPlugin.h"
 #include "pitch/KCorrFFT.h"
@@ -75,12 +76,13 @@ double quarvelSeconds(const Channels& x, bool preserve) {
     return pluginbench::threadSeconds() - start;
 }
 
-double rubberBandSeconds(const Channels& x, bool preserve) {
+double rubberBandSeconds(const Channels& x) {
     using RubberBand::RubberBandStretcher;
     const int channels = static_cast<int>(x.size());
     const int n = static_cast<int>(x[0].size());
-    RubberBandStretcher::Options options = RubberBandStretcher::OptionProcessRealTime;
-    if (preserve) options |= RubberBandStretcher::OptionFormantPreserved;
+    const RubberBandStretcher::Options options = RubberBandStretcher::OptionEngineFaster |
+                                                 RubberBandStretcher::OptionProcessRealTime |
+                                                 RubberBandStretcher::OptionThreadingNever;
     RubberBandStretcher rb(kRate, static_cast<std::size_t>(channels), options);
     rb.setPitchScale(std::pow(2.0, static_cast<double>(kSemitones) / 12.0));
     rb.setMaxProcessSize(kBlock);
@@ -103,10 +105,11 @@ double rubberBandSeconds(const Channels& x, bool preserve) {
     return pluginbench::threadSeconds() - start;
 }
 
-double soundTouchSeconds(const Channels& x) {
+double soundTouchSeconds(const Channels& x, bool quickSeek) {
     const int channels = static_cast<int>(x.size());
     const int n = static_cast<int>(x[0].size());
     soundtouch::SoundTouch st;
+    st.setSetting(SETTING_USE_QUICKSEEK, quickSeek ? 1 : 0);
     st.setSampleRate(kRate);
     st.setChannels(static_cast<unsigned>(channels));
     st.setPitchSemiTones(kSemitones);
@@ -129,14 +132,14 @@ double soundTouchSeconds(const Channels& x) {
 void BM_PitchRenderRealTimeFactor(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
     const Channels x = makeSawtooth(channels);
-    std::vector<double> stretch, grains, rb, rbFormants, st;
+    std::vector<double> stretch, grains, rb, st, stQuick;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             stretch.push_back(quarvelSeconds(x, false));
             grains.push_back(quarvelSeconds(x, true));
-            rb.push_back(rubberBandSeconds(x, false));
-            rbFormants.push_back(rubberBandSeconds(x, true));
-            st.push_back(soundTouchSeconds(x));
+            rb.push_back(rubberBandSeconds(x));
+            st.push_back(soundTouchSeconds(x, false));
+            stQuick.push_back(soundTouchSeconds(x, true));
         }
     }
     if (medianOf(stretch) < 0.0) {
@@ -144,17 +147,19 @@ void BM_PitchRenderRealTimeFactor(benchmark::State& state) {
         return;
     }
     const double stretchRtf = kSeconds / medianOf(stretch), grainRtf = kSeconds / medianOf(grains);
-    const double rbRtf = kSeconds / medianOf(rb), rbFormantRtf = kSeconds / medianOf(rbFormants);
-    const double stRtf = kSeconds / medianOf(st);
+    const double rbRtf = kSeconds / medianOf(rb);
+    const double stRtf = kSeconds / medianOf(st), stQuickRtf = kSeconds / medianOf(stQuick);
     state.counters["stretch_rtf"] = stretchRtf;
     state.counters["grains_rtf"] = grainRtf;
     state.counters["soundtouch_rtf"] = stRtf;
-    state.counters["rubberband_rtf"] = rbRtf;
-    state.counters["rubberband_formants_rtf"] = rbFormantRtf;
+    state.counters["soundtouch_quick_rtf"] = stQuickRtf;
+    state.counters["rubberband_r2_rtf"] = rbRtf;
     state.counters["stretch_vs_soundtouch"] = stretchRtf / stRtf;
     state.counters["grains_vs_soundtouch"] = grainRtf / stRtf;
-    state.counters["stretch_vs_rubberband"] = stretchRtf / rbRtf;
-    state.counters["grains_vs_rubberband"] = grainRtf / rbFormantRtf;
+    state.counters["stretch_vs_soundtouch_quick"] = stretchRtf / stQuickRtf;
+    state.counters["grains_vs_soundtouch_quick"] = grainRtf / stQuickRtf;
+    state.counters["stretch_vs_rubberband_r2"] = stretchRtf / rbRtf;
+    state.counters["grains_vs_rubberband_r2"] = grainRtf / rbRtf;
 }
 BENCHMARK(BM_PitchRenderRealTimeFactor)->Arg(1)->Arg(2)->Arg(6)->ArgNames({"channels"})->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -72,3 +72,18 @@ int Buffer1::readChannels(int channels, double position, float** out, int outOff
     }
     return 0;
 }
+
+float** Buffer1::view(double position, int n, int* offset) const {
+    // The positions read would copy from, found as read finds them.
+    if (n <= 0 || position != position) return nullptr;
+    const double total = m_dTotalWritten;
+    if (position > total) position = total;
+    if (total - position > m_nLength) position = total - m_nLength;
+    const int k = static_cast<int>(total - position);
+    if (k < n) return nullptr;
+    int first = m_nWriteIndex - k;
+    if (first < 0) first += m_nLength;
+    if (first + n > m_nLength) return nullptr;
+    *offset = first;
+    return m_ppData;
+}

@@ -27,6 +27,11 @@ public:
     // many rows.
     int readChannels(int channels, double position, float** out, int outOffset, int n, int* got);
 
+    // Where read would copy n frames from position on, for a reader that only needs to look
+    // at them: the ring's rows, *offset the frame, when all n are held and lie without a
+    // wrap (valid until the next write); null otherwise (read copies them then).
+    float** view(double position, int n, int* offset) const;
+
     double getTotalWritten() const { return m_dTotalWritten; }
 
     // The members keep the order of the ring's record, in which the channel count and the

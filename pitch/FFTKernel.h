@@ -24,6 +24,8 @@
 // on spectra and correlations (lags, peaks, thresholds), also on frames whose values are
 // rounding noise, and a transform that rounded differently would move those decisions.
 
+#include <cmath>
+
 #include "pitch/FFTPlan.h"
 
 namespace fftkernel {
@@ -60,7 +62,7 @@ inline void radix4(typename V::T a, typename V::T b, typename V::T c, typename V
 
 // First pass, length 4, stride s = nc / 4, no twiddles: y[q + s k] from x[q + s r].
 template <class V, bool Inverse>
-void firstRadix4(const float* x, float* y, int nc) {
+inline void firstRadix4(const float* x, float* y, int nc) {
     using T = typename V::T;
     const int step = nc / 2;
     for (int i = 0; i < step; i += 2 * V::kComplex) {
@@ -76,7 +78,7 @@ void firstRadix4(const float* x, float* y, int nc) {
 
 // First pass, length 2, stride nc / 2 (when log2 nc is odd).
 template <class V>
-void firstRadix2(const float* x, float* y, int nc) {
+inline void firstRadix2(const float* x, float* y, int nc) {
     using T = typename V::T;
     for (int i = 0; i < nc; i += 2 * V::kComplex) {
         const T a = V::load(x + i);
@@ -90,7 +92,7 @@ void firstRadix2(const float* x, float* y, int nc) {
 // length m at x[q + s (4 p + r)], r = 0 .. 3, the last three turned by w^(r p), into
 // y[q + s (p + m k)], k = 0 .. 3.
 template <class V, bool Inverse>
-void middlePass(const float* x, float* y, int s, int m, const float* tw) {
+inline void middlePass(const float* x, float* y, int s, int m, const float* tw) {
     using T = typename V::T;
     const int step = 2 * s;
     const int out = step * m;
@@ -118,9 +120,9 @@ void middlePass(const float* x, float* y, int s, int m, const float* tw) {
 // Last pass, length nc, stride 1: butterflies p .. p + kComplex - 1 side by side across
 // the vector, each reading four neighbouring values; the inverse applies its 1/N here.
 template <class V, bool Inverse>
-void lastPass(const float* x, float* y, const FFTPlan& plan) {
+inline void lastPass(const float* x, float* y, const FFTPlan& plan, int nc) {
     using T = typename V::T;
-    const int row = plan.nComplex / 2;
+    const int row = nc / 2;
     const float* tw = plan.lastTwiddles;
     const T scale = V::set1(plan.scale);
     for (int i = 0; i < row; i += 2 * V::kComplex) {
@@ -148,10 +150,11 @@ void lastPass(const float* x, float* y, const FFTPlan& plan) {
 
 // Complex transform of the plan's nc points from x, using other as the second buffer
 // (unscaled forward, scaled by 1/N inverse); returns the buffer holding the result: x
-// after an even number of passes, other after an odd one.
-template <class V, bool Inverse>
+// after an even number of passes, other after an odd one. Fixed, when not 0, is nc known
+// at compile time (the same operations, their loops unrolled).
+template <class V, bool Inverse, int Fixed = 0>
 float* complexTransform(const FFTPlan& plan, float* x, float* other) {
-    const int nc = plan.nComplex;
+    const int nc = Fixed != 0 ? Fixed : plan.nComplex;
     float* src = other;
     float* dst = x;
     int n;
@@ -170,7 +173,7 @@ float* complexTransform(const FFTPlan& plan, float* x, float* other) {
         src = dst;
         dst = t;
     }
-    lastPass<V, Inverse>(src, dst, plan);
+    lastPass<V, Inverse>(src, dst, plan, nc);
     return dst;
 }
 
@@ -196,17 +199,29 @@ inline void splitPairs(typename V::T a, typename V::T b, typename V::T cs, typen
     }
 }
 
+// The power of each bin of a vector: re x re + im x im in the real slot, 0 in the other.
+template <class V>
+inline typename V::T power(typename V::T x) {
+    const typename V::T squares = V::mul(x, x);
+    return V::realsOnly(V::add(squares, V::swapRI(squares)));
+}
+
 // The split step from in to out (the same array or not). Pairs k = 1 .. nc / 2 go
 // kComplex at a time; the last vector ends on k = nc / 2, which pairs with itself and is
-// written twice with the same value.
-template <class V, bool Inverse>
+// written twice with the same value. With Power the bins' powers are written instead (the
+// packed layout of powerSpectrum).
+template <class V, bool Inverse, bool Power = false, int Fixed = 0>
 void split(const FFTPlan& plan, const float* in, float* out) {
     using T = typename V::T;
-    const int nc = plan.nComplex;
+    const int nc = Fixed != 0 ? Fixed : plan.nComplex;
     const float r0 = in[0];
     const float i0 = in[1];
     out[0] = r0 + i0;
     out[1] = r0 - i0;
+    if (Power) {
+        out[0] = out[0] * out[0];
+        out[1] = out[1] * out[1];
+    }
     const float* cs = plan.splitTwiddles;
     const float* sn = cs + nc;
     for (int k = 1; k <= nc / 2; k += V::kComplex) {
@@ -215,6 +230,10 @@ void split(const FFTPlan& plan, const float* in, float* out) {
         T xk, xj;
         splitPairs<V, Inverse>(V::load(in + 2 * k), V::reverse(V::load(in + 2 * j)),
                                V::load(cs + t), V::load(sn + t), xk, xj);
+        if (Power) {
+            xk = power<V>(xk);
+            xj = power<V>(xj);
+        }
         V::store(out + 2 * k, xk);
         V::store(out + 2 * j, V::reverse(xj));
     }
@@ -262,8 +281,20 @@ void crossSplit(const FFTPlan& plan, const float* za, const float* zb, float* ou
 
 template <class V>
 void forward(const FFTPlan& plan, float* data) {
+    // The onset analysis's frames of 128 samples come often: their size is built in.
+    if (plan.nComplex == 64) {
+        const float* z = complexTransform<V, false, 64>(plan, data, plan.scratch);
+        split<V, false, false, 64>(plan, z, data);
+        return;
+    }
     const float* z = complexTransform<V, false>(plan, data, plan.scratch);
     split<V, false>(plan, z, data);
+}
+
+template <class V>
+void forwardPower(const FFTPlan& plan, float* data) {
+    const float* z = complexTransform<V, false>(plan, data, plan.scratch);
+    split<V, false, true>(plan, z, data);
 }
 
 template <class V>
@@ -291,10 +322,24 @@ void correlate(const FFTPlan& plan, float* a, float* b) {
     }
 }
 
+// The approximate magnitude of bins from .. to - 1, one at a time: |re| + |im| less their
+// product over their sum, 0 where the product is 0 (the quotient not formed there). The
+// vector kernels compute their lanes exactly so.
+inline void magnitudes(const float* packed, float* out, int from, int to) {
+    for (int k = from; k < to; ++k) {
+        const float re = packed[2 * k];
+        const float im = packed[2 * k + 1];
+        const float a = std::fabs(re);
+        const float b = std::fabs(im);
+        const float p = a * b;
+        out[k] = (p == 0.0f) ? 0.0f : (a + b) - p / (a + b);
+    }
+}
+
 template <class V>
-constexpr FFTKernel makeKernel(const char* name) {
+constexpr FFTKernel makeKernel(const char* name, void (*magnitude)(const float*, float*, int)) {
     return FFTKernel{name, V::kComplex < 4 ? 8 : 4 * V::kComplex, &forward<V>, &inverse<V>,
-                     &correlate<V>};
+                     &correlate<V>, magnitude, &forwardPower<V>};
 }
 
 }  // namespace fftkernel

@@ -22,6 +22,10 @@ struct AvxVec {
     static T conj(T a) {
         return _mm256_xor_ps(a, _mm256_set_ps(-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f));
     }
+    // The real parts, the imaginary ones +0.
+    static T realsOnly(T a) {
+        return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_set_epi32(0, -1, 0, -1, 0, -1, 0, -1)));
+    }
     static T negateRe(T a) {
         return _mm256_xor_ps(a, _mm256_set_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f));
     }
@@ -53,6 +57,31 @@ struct AvxVec {
     }
 };
 
+// Eight bins at a time (the real and imaginary parts gathered across the two halves first);
+// a bin's pair is read before any output reaches it. The last eight bins go as one vector
+// too, over bins already done where they overlap (the same values again: their input lies
+// above every output written before). The kernel serves N >= 32, so half >= 16.
+void magnitude(const float* packed, float* out, int half) {
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (int k = 1;; k = k + 16 <= half ? k + 8 : half - 8) {
+        const __m256 lo = _mm256_loadu_ps(packed + 2 * k);
+        const __m256 hi = _mm256_loadu_ps(packed + 2 * k + 8);
+        const __m256 t0 = _mm256_permute2f128_ps(lo, hi, 0x20);
+        const __m256 t1 = _mm256_permute2f128_ps(lo, hi, 0x31);
+        const __m256 a = _mm256_andnot_ps(sign, _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256 b = _mm256_andnot_ps(sign, _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256 p = _mm256_mul_ps(a, b);
+        const __m256 sum = _mm256_add_ps(a, b);
+        const __m256 zero = _mm256_cmp_ps(p, _mm256_setzero_ps(), _CMP_EQ_OQ);
+        // Where the product is 0 the quotient is not used; it is not formed either.
+        const __m256 divisor = _mm256_or_ps(_mm256_and_ps(zero, _mm256_set1_ps(1.0f)), _mm256_andnot_ps(zero, sum));
+        const __m256 v = _mm256_sub_ps(sum, _mm256_div_ps(p, divisor));
+        _mm256_storeu_ps(out + k, _mm256_andnot_ps(zero, v));
+        if (k + 8 >= half) break;
+    }
+    _mm256_zeroupper();
+}
+
 }  // namespace
 
-const FFTKernel kFFTKernelAvx = fftkernel::makeKernel<AvxVec>("avx");
+const FFTKernel kFFTKernelAvx = fftkernel::makeKernel<AvxVec>("avx", magnitude);

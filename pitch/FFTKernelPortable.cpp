@@ -21,6 +21,7 @@ struct PortableVec {
     static T mul(T a, T b) { return {a.re * b.re, a.im * b.im}; }
     static T swapRI(T a) { return {a.im, a.re}; }
     static T conj(T a) { return {a.re, -a.im}; }
+    static T realsOnly(T a) { return {a.re, 0.0f}; }
     static T negateRe(T a) { return {-a.re, a.im}; }
     static T reverse(T a) { return a; }
     static T broadcast(const float* p) { return load(p); }
@@ -35,6 +36,8 @@ struct PortableVec {
     }
 };
 
+void magnitude(const float* packed, float* out, int half) { fftkernel::magnitudes(packed, out, 1, half); }
+
 }  // namespace
 
-const FFTKernel kFFTKernelPortable = fftkernel::makeKernel<PortableVec>("portable");
+const FFTKernel kFFTKernelPortable = fftkernel::makeKernel<PortableVec>("portable", magnitude);

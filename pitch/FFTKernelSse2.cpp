@@ -18,6 +18,8 @@ struct Sse2Vec {
     static T mul(T a, T b) { return _mm_mul_ps(a, b); }
     static T swapRI(T a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)); }
     static T conj(T a) { return _mm_xor_ps(a, _mm_set_ps(-0.0f, 0.0f, -0.0f, 0.0f)); }
+    // The real parts, the imaginary ones +0.
+    static T realsOnly(T a) { return _mm_and_ps(a, _mm_castsi128_ps(_mm_set_epi32(0, -1, 0, -1))); }
     static T negateRe(T a) { return _mm_xor_ps(a, _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
     static T reverse(T a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2)); }
     static T broadcast(const float* p) { return _mm_loadu_ps(p); }
@@ -35,6 +37,26 @@ struct Sse2Vec {
     }
 };
 
+// Four bins at a time: a bin's pair is read before any output reaches it.
+void magnitude(const float* packed, float* out, int half) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    int k = 1;
+    for (; k + 3 < half; k += 4) {
+        const __m128 lo = _mm_loadu_ps(packed + 2 * k);
+        const __m128 hi = _mm_loadu_ps(packed + 2 * k + 4);
+        const __m128 a = _mm_andnot_ps(sign, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128 b = _mm_andnot_ps(sign, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128 p = _mm_mul_ps(a, b);
+        const __m128 sum = _mm_add_ps(a, b);
+        const __m128 zero = _mm_cmpeq_ps(p, _mm_setzero_ps());
+        // Where the product is 0 the quotient is not used; it is not formed either.
+        const __m128 divisor = _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(1.0f)), _mm_andnot_ps(zero, sum));
+        const __m128 v = _mm_sub_ps(sum, _mm_div_ps(p, divisor));
+        _mm_storeu_ps(out + k, _mm_andnot_ps(zero, v));
+    }
+    fftkernel::magnitudes(packed, out, k, half);
+}
+
 }  // namespace
 
-const FFTKernel kFFTKernelSse2 = fftkernel::makeKernel<Sse2Vec>("sse2");
+const FFTKernel kFFTKernelSse2 = fftkernel::makeKernel<Sse2Vec>("sse2", magnitude);

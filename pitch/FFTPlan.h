@@ -37,6 +37,11 @@ struct FFTKernel {
     void (*inverse)(const FFTPlan& plan, float* data);
     // b becomes the circular cross-correlation of a and b; a its packed spectrum.
     void (*correlate)(const FFTPlan& plan, float* a, float* b);
+    // Bins 1 .. half - 1 of the approximate magnitudes of a packed spectrum (half = N / 2)
+    // into out[1 ..]; out may alias packed (output k lies below input 2k).
+    void (*magnitude)(const float* packed, float* out, int half);
+    // forward followed by the power spectrum, in one pass over the bins.
+    void (*forwardPower)(const FFTPlan& plan, float* data);
 };
 
 // Kernels built into this binary. The portable one serves sizes too small for a vector

@@ -1,6 +1,7 @@
 #include "pitch/KCorrFFT.h"
 
 #include "pitch/Buffer1.h"
+#include "pitch/Extremes.h"
 #include "processing/ChannelOps.h"
 
 namespace {
@@ -75,22 +76,14 @@ int KCorrFFT::heldRows() const {
 
 void KCorrFFT::findMinMax(const float* p, int count, float* minValue, int* argMin,
                           float* maxValue, int* argMax) {
-    float lo = p[0];
-    float hi = p[0];
-    int iLo = 0;
-    int iHi = 0;
-    for (int i = 0; i < count; ++i) {
-        if (p[i] < lo) {
-            lo = p[i];
-            iLo = i;
-        } else if (p[i] > hi) {
-            hi = p[i];
-            iHi = i;
-        }
-    }
-    *minValue = lo;
+    // The first smallest and the first largest value from p[0] on, each as a running strict
+    // comparison finds it (a value that is not a number never wins; one at p[0] keeps both),
+    // and the value at that index, so that a zero keeps the sign the scan would keep.
+    const int iLo = extremes::firstExtreme<false>(p, 0, count);
+    const int iHi = extremes::firstExtreme<true>(p, 0, count);
+    *minValue = p[iLo];
     *argMin = iLo;
-    *maxValue = hi;
+    *maxValue = p[iHi];
     *argMax = iHi;
 }
 

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kVoters = 20;
+// The analysis row holds this many frame lengths, so that the frame slides along it.
+constexpr int kFrameSpan = 2;
 constexpr int kTargetAge = 10;
 constexpr float kUnvoicedBelow = 30.0f;
 constexpr float kInitialLag = 512.0f;
@@ -45,6 +47,7 @@ PitchDetector::PitchDetector(int channels, double sampleRate, float rateMode, in
       m_nFrameLength(frameLengthFor(sampleRate)),
       m_bFullRate(rateMode > 0.0f),
       m_pFrame(nullptr),
+      m_nFrameStart(0),
       m_nFrameFill(0),
       m_nSlots(slotsFor(historyLength, m_nHop)),
       m_pLags(nullptr),
@@ -53,9 +56,9 @@ PitchDetector::PitchDetector(int channels, double sampleRate, float rateMode, in
       m_dFrames(0.0),
       m_fLastLag(kInitialLag),
       m_estimator(sampleRate, m_nFrameLength),
-      m_pAnalysisArena(new ScratchArena(ScratchArena::sizeForFloats(m_nFrameLength) +
+      m_pAnalysisArena(new ScratchArena(ScratchArena::sizeForFloats(kFrameSpan * m_nFrameLength) +
                                         2 * ScratchArena::sizeForFloats(m_nSlots))) {
-    m_pFrame = m_pAnalysisArena->allocateFloats(m_nFrameLength);
+    m_pFrame = m_pAnalysisArena->allocateFloats(kFrameSpan * m_nFrameLength);
     m_pLags = m_pAnalysisArena->allocateFloats(m_nSlots);
     m_pSortBuffer = m_pAnalysisArena->allocateFloats(m_nSlots);
 }
@@ -66,8 +69,9 @@ PitchDetector::~PitchDetector() {
 
 void PitchDetector::reset() {
     Buffer1::reset();
-    std::memset(m_pFrame, 0, sizeof(float) * static_cast<size_t>(m_nFrameLength));
+    std::memset(m_pFrame, 0, sizeof(float) * static_cast<size_t>(kFrameSpan * m_nFrameLength));
     std::memset(m_pLags, 0, sizeof(float) * static_cast<size_t>(m_nSlots));
+    m_nFrameStart = 0;
     m_nFrameFill = 0;
     m_nNextSlot = 0;
     m_dFrames = 0.0;
@@ -94,10 +98,11 @@ int PitchDetector::write(float** input, int offset, int count) {
     int slotsCounted = 0;
     while (m_nFrameFill + count >= m_nFrameLength) {
         const int take = m_nFrameLength - m_nFrameFill;
-        mixInto(input, offset, m_pFrame + m_nFrameFill, take);
+        float* frame = m_pFrame + m_nFrameStart;
+        mixInto(input, offset, frame + m_nFrameFill, take);
         offset += take;
         count -= take;
-        const float lag = static_cast<float>(m_estimator.estimate(m_pFrame));
+        const float lag = static_cast<float>(m_estimator.estimate(frame));
         // At half rate one analysis fills the slots of two hops.
         const int stride = m_bFullRate ? 1 : 2;
         for (int a = 0; a < stride; ++a) m_pLags[(m_nNextSlot + a) % m_nSlots] = lag;
@@ -106,14 +111,20 @@ int PitchDetector::write(float** input, int offset, int count) {
         slotsCounted += stride;
         const int step = stride * m_nHop;
         if (step >= m_nFrameLength) {
+            m_nFrameStart = 0;
             m_nFrameFill = 0;
         } else {
-            std::memmove(m_pFrame, m_pFrame + step,
-                         sizeof(float) * static_cast<size_t>(m_nFrameLength - step));
+            // The next frame starts a hop on; it moves back to the start of the row only
+            // once the row could not hold it whole.
+            m_nFrameStart += step;
             m_nFrameFill = m_nFrameLength - step;
+            if (m_nFrameStart + m_nFrameLength > kFrameSpan * m_nFrameLength) {
+                std::memmove(m_pFrame, m_pFrame + m_nFrameStart, sizeof(float) * static_cast<size_t>(m_nFrameFill));
+                m_nFrameStart = 0;
+            }
         }
     }
-    mixInto(input, offset, m_pFrame + m_nFrameFill, count);
+    mixInto(input, offset, m_pFrame + m_nFrameStart + m_nFrameFill, count);
     m_nFrameFill += count;
     m_dFrames += slotsCounted;
     return 0;

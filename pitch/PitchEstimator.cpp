@@ -1,9 +1,8 @@
 #include "pitch/PitchEstimator.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "pitch/Windowing.h"
 
@@ -22,44 +21,6 @@ inline int binEdge(float x, int limit) {
     return static_cast<int>(x);
 }
 
-// The largest (or smallest) of x[0 .. n) and start, as a running strict comparison finds
-// it: a value that is not a number never wins. max(v, m) and min(v, m) answer m unless v
-// is beyond it.
-template <bool Largest>
-float extremeFrom(float start, const float* x, int n) {
-    const auto beyond = [](float v, float best) { return Largest ? v > best : v < best; };
-    __m128 m = _mm_set1_ps(start);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 v = _mm_loadu_ps(x + i);
-        m = Largest ? _mm_max_ps(v, m) : _mm_min_ps(v, m);
-    }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, m);
-    float best = start;
-    for (float v : lanes)
-        if (beyond(v, best)) best = v;
-    for (; i < n; ++i)
-        if (beyond(x[i], best)) best = x[i];
-    return best;
-}
-
-// Index of the first largest (or smallest) value over [from, from + count); an empty range
-// gives from. The extreme value first, then where it first occurs: the same index a scan
-// that moves on only for a strictly greater (smaller) value finds, equal zeros of either
-// sign included.
-template <bool Largest>
-int firstExtreme(const float* r, int from, int count) {
-    if (count <= 1 || std::isnan(r[from])) return from;
-    const float best = extremeFrom<Largest>(r[from], r + from + 1, count - 1);
-    for (int i = from; i < from + count; ++i)
-        if (r[i] == best) return i;
-    return from;
-}
-
-inline int firstMaximum(const float* r, int from, int count) { return firstExtreme<true>(r, from, count); }
-inline int firstMinimum(const float* r, int count) { return firstExtreme<false>(r, 0, count); }
-inline float largestFrom(float start, const float* x, int n) { return extremeFrom<true>(start, x, n); }
 
 }  // namespace
 
@@ -72,6 +33,11 @@ PitchEstimator::PitchEstimator(double sampleRate, int frameLength)
       m_dSampleRate(sampleRate),
       m_fft(frameLength),
       m_pWindow(new Hanning(1, frameLength, 0, 0)),
+      m_pProduct(chooseWindowProduct()),
+      m_pClip(chooseClipBelow()),
+      m_pPeak(chooseWindowPeak()),
+      m_pFirstMaximum(chooseFirstMaximum()),
+      m_pFirstMinimum(chooseFirstMinimum()),
       m_pWork(new float[frameLength > 0 ? frameLength : 1]()),
       m_bFlatten(false),
       m_fPrevEnergy(0.0f),
@@ -92,31 +58,43 @@ float PitchEstimator::powerOfBin(int bin) const {
     return m_pWork[2 * bin];
 }
 
-void PitchEstimator::windowFrame(const float* frame) {
-    std::memcpy(m_pWork, frame, sizeof(float) * static_cast<size_t>(m_nFrameLength));
-    m_pWindow->applyInPlace(m_pWork);
+float PitchEstimator::windowFrame(const float* frame, bool wantPeak) {
+    // The windowed frame straight into the work row (the products of a copy windowed in
+    // place).
+    const float* w = m_pWindow->getCoefficients();
+    const int n = m_nFrameLength;
+    if (!wantPeak) {
+        const float* in[1] = {frame};
+        float* out[1] = {m_pWork};
+        m_pProduct(1, w, n, in, 0, out, 0);
+        return 0.0f;
+    }
+    // The same products and their largest value from 0 on, in one pass.
+    return m_pPeak(w, frame, m_pWork, n);
 }
 
-void PitchEstimator::centreClip() {
-    const float peak = largestFrom(0.0f, m_pWork, m_nFrameLength);  // signed maximum, never below 0
-    const float level = m_fClipFraction * peak;
-    for (int i = 0; i < m_nFrameLength; ++i)
-        if (std::fabs(m_pWork[i]) < level) m_pWork[i] = 0.0f;
-}
+void PitchEstimator::centreClip(float peak) { m_pClip(m_pWork, m_nFrameLength, m_fClipFraction * peak); }
 
 // Energy between 3 and 6 kHz over energy between 100 Hz and 1 kHz; 10 for a silent low band.
+// Each band is summed bin by bin in order; the two sums run side by side.
 float PitchEstimator::bandRatio() const {
     const float binsPerHz = static_cast<float>(m_nFrameLength) / static_cast<float>(m_dSampleRate);
     const int half = m_nFrameLength / 2;
-    auto bandSum = [&](float fromHz, float toHz) {
-        const int from = binEdge(binsPerHz * fromHz, half);
-        const int to = binEdge(binsPerHz * toHz, half);  // bins from N/2 up take no part
-        float sum = 0.0f;
-        for (int k = from; k < to; ++k) sum += powerOfBin(k);
-        return sum;
-    };
-    const float low = bandSum(100.0f, 1000.0f);
-    const float high = bandSum(3000.0f, 6000.0f);
+    // Bins from N/2 up take no part.
+    const int lowFrom = binEdge(binsPerHz * 100.0f, half), lowTo = binEdge(binsPerHz * 1000.0f, half);
+    const int highFrom = binEdge(binsPerHz * 3000.0f, half), highTo = binEdge(binsPerHz * 6000.0f, half);
+    float low = 0.0f, high = 0.0f;
+    int k = lowFrom, j = highFrom;
+    // Bin 0 keeps its power in slot 0, not in slot 0 x 2 = 0 with slot 1 as imaginary part.
+    if (k == 0 && k < lowTo) low += powerOfBin(k++);
+    if (j == 0 && j < highTo) high += powerOfBin(j++);
+    const float* p = m_pWork;
+    for (; k < lowTo && j < highTo; ++k, ++j) {
+        low += p[2 * k];
+        high += p[2 * j];
+    }
+    for (; k < lowTo; ++k) low += p[2 * k];
+    for (; j < highTo; ++j) high += p[2 * j];
     if (low == 0.0f) return 10.0f;
     return high / low;
 }
@@ -146,7 +124,26 @@ int PitchEstimator::countStrongPeaks(float level) const {
     const double release = 0.9 * static_cast<double>(level);
     int peaks = 0;
     bool inside = false;
+    // Runs of four values that change nothing (none above the level outside a peak, none
+    // below the release inside one) are passed over four at a time; every other value
+    // goes through the test below, in order.
+    const __m128 above = _mm_set1_ps(level);
+    const __m128d below = _mm_set1_pd(release);
+    const float* w = m_pWork;
     for (int i = 0; i < end; ++i) {
+        if (!inside) {
+            while (i + 4 <= end && _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(w + i), above)) == 0) i += 4;
+            if (i >= end) break;
+        } else {
+            while (i + 4 <= end) {
+                const __m128 v = _mm_loadu_ps(w + i);
+                const __m128d lo = _mm_cvtps_pd(v);
+                const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+                if (_mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(lo, below), _mm_cmplt_pd(hi, below))) != 0) break;
+                i += 4;
+            }
+            if (i >= end) break;
+        }
         if (!inside) {
             if (m_pWork[i] > level && i != end - 1) {
                 inside = true;
@@ -170,14 +167,14 @@ PitchEstimator::Candidates PitchEstimator::findCandidates(int centre, int minLag
     if (lo < 0) lo = 0;
     int width = static_cast<int>(m_fSearchFraction * c * 2.0f);
     if (end - lo < width) width = end - lo;
-    out.local = firstMaximum(r, lo, width);
+    out.local = m_pFirstMaximum(r, lo, width);
 
-    int minimum = firstMinimum(r, end);
+    int minimum = m_pFirstMinimum(r, 0, end);
     if (minimum > m_nFrameLength / 4) minimum = 0;
 
     int from = minimum > minLag ? minimum : minLag;
     if (from > end - 1) from = end - 1;  // only for frames too short for the minimum lag
-    out.global = firstMaximum(r, from, end - from);
+    out.global = m_pFirstMaximum(r, from, end - from);
 
     const int peaks = countStrongPeaks(m_fPeakFraction * r[out.global]);
     out.peakRatio =
@@ -214,10 +211,9 @@ int PitchEstimator::estimate(const float* frame) {
     const int minLag = static_cast<int>(minLagF);
     if (m_nFrameLength < 4) return minLag;  // no autocorrelation to search
 
-    windowFrame(frame);
-    if (!m_bFlatten) centreClip();
-    m_fft.forward(m_pWork);
-    m_fft.powerSpectrum(m_pWork);
+    const float peak = windowFrame(frame, !m_bFlatten);  // signed maximum, never below 0
+    if (!m_bFlatten) centreClip(peak);
+    m_fft.forwardPower(m_pWork);
 
     const float ratio = bandRatio();
     if (ratio > 2.0f) m_bFlatten = false;

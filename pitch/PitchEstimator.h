@@ -7,6 +7,7 @@
 // Everything is allocated by the constructor; estimate() allocates nothing (audio thread).
 
 #include "pitch/RealFFT.h"
+#include "pitch/AnalysisKernel.h"
 
 class Hanning;
 
@@ -30,8 +31,11 @@ protected:
         float peakRatio;
     };
 
-    void windowFrame(const float* frame);
-    void centreClip();
+    // Windows the frame into the work row; with wantPeak also answers the windowed frame's
+    // largest value from 0 on (0 otherwise).
+    float windowFrame(const float* frame, bool wantPeak);
+    // Clears the samples below the clip fraction of peak.
+    void centreClip(float peak);
     float bandRatio() const;
     void clearAbove(int bin);
     void flattenSpectrum();
@@ -49,6 +53,11 @@ protected:
     double m_dSampleRate;
     RealFFT m_fft;
     Hanning* m_pWindow;
+    WindowProduct m_pProduct;
+    ClipBelow m_pClip;
+    WindowPeak m_pPeak;
+    FirstExtreme m_pFirstMaximum;
+    FirstExtreme m_pFirstMinimum;
     float* m_pWork;
     bool m_bFlatten;
     float m_fPrevEnergy;

@@ -64,12 +64,29 @@ Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
       m_bStretchMode(false),
       m_bModeChanged(false),
       m_nCrossfadeLength(static_cast<int>(usableRate(sampleRate) / 25.0)),
-      m_bDelayFirstBlock(true) {
+      m_bDelayFirstBlock(true),
+      m_steps(),
+      m_nSteps(0),
+      m_nNextStep(0),
+      m_ppStepRows(nullptr),
+      m_nStepRoom(0),
+      m_nStepFill(0),
+      m_ppMadeRows(nullptr),
+      m_nMade(0),
+      m_nNeeded(0),
+      m_nFadeAt(0),
+      m_nFadeLength(0),
+      m_nFaded(0),
+      m_dFadeGain(1.0),
+      m_bChangeInParts(false),
+      m_bChangeToStretch(false),
+      m_bKeepingSteps(false) {
     try {
         m_stage.init(m_nChannels, m_nBufferFrames);
         m_grain.init(m_nChannels, m_nBufferFrames);
         m_output.init(m_nChannels, m_nBufferFrames);
         m_crossfade.init(m_nChannels, m_nBufferFrames);
+        m_ppStepRows = new float*[m_nChannels > 0 ? m_nChannels : 1]();
     } catch (...) {
         m_crossfade.release();
         m_output.release();
@@ -81,6 +98,7 @@ Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
 }
 
 Quarvel::~Quarvel() {
+    delete[] m_ppStepRows;
     m_crossfade.release();
     m_output.release();
     m_grain.release();
@@ -120,6 +138,10 @@ void Quarvel::reset() {
     m_dAnalysisPos = 0.0;
     m_dSynthPos = 0.0;
     m_bModeChanged = false;
+    m_bChangeInParts = false;
+    m_bKeepingSteps = false;
+    m_nSteps = 0;
+    m_nNextStep = 0;
     // The history's clock restarts with the detector: so does the onset analysis.
     m_stretcher.restartOnsets();
     m_stretcher.init(0.0, 0.0, 1.0f);
@@ -194,7 +216,9 @@ Quarvel::Path Quarvel::playingPath() const {
 }
 
 int Quarvel::resampleUpTo(int frames) {
-    if (m_nResampled < frames && m_stretchResampler.isPending()) {
+    if (m_nResampled < frames && m_bChangeInParts) {
+        makeChange(frames);
+    } else if (m_nResampled < frames && m_stretchResampler.isPending()) {
         m_nResampled += m_stretchResampler.pullOutput(m_output.getRows(), m_nResampled, frames - m_nResampled);
         // The resampler writes the frames it was asked for; should it end short, the
         // refill ends with what it made.
@@ -222,9 +246,10 @@ void Quarvel::refill() {
         m_nReady = 0;
         renderFormantPreserving(m_output.getRows(), &m_nReady);
     }
-    // A stretch refill may have handed its segment to the resampler, whose frames are then
-    // made as they are asked for (m_nResampled set there); every other leaves its frames ready.
-    if (!m_stretchResampler.isPending()) m_nResampled = m_nReady;
+    // A stretch refill may have handed its segment to the resampler, and a change of path
+    // its steps, whose frames are then made as they are asked for (m_nResampled set there);
+    // every other leaves its frames ready.
+    if (!m_bChangeInParts && !m_stretchResampler.isPending()) m_nResampled = m_nReady;
 }
 
 int Quarvel::renderStretch(float** rows, float f) {
@@ -277,7 +302,8 @@ void Quarvel::changeToStretch(float f) {
     // here, inside the crossfade, instead of as a gap of silence after it.
     const int lead = m_bDelayFirstBlock ? kFirstRefillDelay : 0;
     m_bDelayFirstBlock = false;
-    const int s = renderStretchFrames(m_nCrossfadeLength, lead, f);
+    beginChange(true, m_output.getRows(), lead);
+    const int s = renderStretchFrames(m_nCrossfadeLength, lead, f, m_crossfade.getRows(), m_output.getRows(), true);
     // The history may hold too little input for a whole crossfade (high rates): the fade
     // then covers what the new path could render.
     const int fade = s < m_nCrossfadeLength ? s : m_nCrossfadeLength;
@@ -293,23 +319,22 @@ void Quarvel::changeToStretch(float f) {
     m_dSynthPos = p;
     m_dAnalysisPos = p;
     copyChannels(m_nChannels, m_crossfade.getRows(), 0, m_output.getRows(), 0, lead);
-    float** o = m_output.getRows();
-    float** x = m_crossfade.getRows();
-    crossfadeChannels(m_nChannels, o, lead, x, lead, o, lead, fade);
     m_nReady = lead + s;
+    startFade(lead + s, lead, fade);
 }
 
 void Quarvel::changeToFormant(float /*f*/) {
-    // The old path goes on as it ran: stretched and resampled by the stretcher's factor.
-    // Its first-refill delay, when still due (no stretch refill since the reset), goes in
-    // front of it: without it the fade would let the input out 256 frames before the
-    // latency.
+    // The old path goes on as it ran: stretched and resampled by the stretcher's factor,
+    // into the crossfade buffer. Its first-refill delay, when still due (no stretch refill
+    // since the reset), goes in front of it: without it the fade would let the input out
+    // 256 frames before the latency.
     const int lead = m_bDelayFirstBlock ? kFirstRefillDelay : 0;
     m_bDelayFirstBlock = false;
-    clearChannels(m_nChannels, m_output.getRows(), 0, lead);
-    const int s = lead + renderStretchFrames(m_nCrossfadeLength, lead, m_stretcher.getFactor());
+    clearChannels(m_nChannels, m_crossfade.getRows(), 0, lead);
+    beginChange(false, m_crossfade.getRows(), lead);
+    const int s = lead + renderStretchFrames(m_nCrossfadeLength, lead, m_stretcher.getFactor(), m_stage.getRows(),
+                                             m_crossfade.getRows(), true);
     const int fade = s < m_nCrossfadeLength ? s : m_nCrossfadeLength;
-    copyChannels(m_nChannels, m_output.getRows(), 0, m_crossfade.getRows(), 0, fade);
     m_splice.reset();
     m_formantResampler.reset();
     m_fFadingTotalCents = m_fTotalCents;
@@ -321,25 +346,137 @@ void Quarvel::changeToFormant(float /*f*/) {
         t += g;
     } while (t < fade);
     if (t < fade) clearChannels(m_nChannels, m_output.getRows(), t, fade - t);
-    float** o = m_output.getRows();
-    float** x = m_crossfade.getRows();
-    crossfadeChannels(m_nChannels, o, 0, x, 0, o, 0, fade);
     m_nReady = t > fade ? t : fade;
+    // Only the old path's frames under the fade are heard.
+    startFade(fade, 0, fade);
 }
 
-int Quarvel::renderStretchFrames(int wanted, int at, float f) {
+int Quarvel::renderStretchFrames(int wanted, int at, float f, float** scratch, float** dst, bool inParts) {
     int s = 0;
     while (s < wanted) {
-        const int got = renderStretch(m_crossfade.getRows(), f);
+        const int got = renderStretch(scratch, f);
         if (got == 0) break;
         int count = static_cast<int>(static_cast<float>(got) / f);
         if (count > room()) count = room();
-        m_stretchResampler.process(m_crossfade.getRows(), 0, m_output.getRows(), at + s, got,
-                                   &count);
+        if (!(inParts && keepStep(scratch, got, &count)))
+            m_stretchResampler.process(scratch, 0, dst, at + s, got, &count);
         if (count <= 0) break;
         s += count;
     }
     return s;
+}
+
+void Quarvel::beginChange(bool toStretch, float** made, int from) {
+    m_bChangeToStretch = toStretch;
+    m_ppMadeRows = made;
+    m_nMade = from;
+    m_nSteps = 0;
+    m_nNextStep = 0;
+    m_nStepFill = 0;
+    // The steps' input waits in the upper half of the grain buffer, which the grains of
+    // the change leave alone: they read at most half a buffer from its start, and only a
+    // priming grain (the first after a reset, at analysis position P <= a quarter buffer)
+    // reads further.
+    const int half = m_nBufferFrames / 2;
+    for (int c = 0; c < m_nChannels; ++c) m_ppStepRows[c] = m_grain.getRows()[c] + half;
+    m_nStepRoom = m_nBufferFrames - half;
+    m_bKeepingSteps = m_dAnalysisPos > static_cast<double>(m_nBufferFrames / 4);
+}
+
+bool Quarvel::keepStep(float** scratch, int got, int* count) {
+    if (!m_bKeepingSteps) return false;
+    int planned = *count;
+    bool fits = *count > 0 && m_nSteps < kMaxSteps && got <= m_nStepRoom - m_nStepFill;
+    // The first step kept may be the resampler's first call after a reset, which it
+    // corrects; the later ones follow it.
+    if (fits && m_nSteps == 0) {
+        planned = m_stretchResampler.plannedOutput(got, *count);
+        fits = planned > 0;
+    }
+    if (!fits) {
+        // This step and the rest are resampled at once, after the steps kept so far.
+        finishSteps();
+        m_bKeepingSteps = false;
+        return false;
+    }
+    copyChannels(m_nChannels, scratch, 0, m_ppStepRows, m_nStepFill, got);
+    m_steps[m_nSteps].input = m_nStepFill;
+    m_steps[m_nSteps].frames = got;
+    m_steps[m_nSteps].count = *count;
+    ++m_nSteps;
+    m_nStepFill += got;
+    *count = planned;
+    return true;
+}
+
+void Quarvel::makeSteps(int upTo) {
+    // The steps in order, each a call of the resampler taken in parts; it writes every
+    // frame it was asked for.
+    while (m_nMade < upTo) {
+        if (!m_stretchResampler.isPending()) {
+            if (m_nNextStep >= m_nSteps) break;
+            const StretchStep& step = m_steps[m_nNextStep++];
+            int count = step.count;
+            m_stretchResampler.beginProcess(m_ppStepRows, step.input, step.frames, &count);
+        }
+        const int k = m_stretchResampler.pullOutput(m_ppMadeRows, m_nMade, upTo - m_nMade);
+        m_nMade += k;
+        if (k <= 0 && m_stretchResampler.isPending()) break;
+    }
+}
+
+void Quarvel::finishSteps() { makeSteps(1 << 30); }
+
+void Quarvel::startFade(int needed, int fadeAt, int fade) {
+    if (!m_bKeepingSteps || m_nSteps == 0) {
+        // Every step resampled already: the whole crossfade now.
+        float** o = m_output.getRows();
+        float** x = m_crossfade.getRows();
+        crossfadeChannels(m_nChannels, o, fadeAt, x, fadeAt, o, fadeAt, fade);
+        return;
+    }
+    m_nNeeded = needed;
+    m_nFadeAt = fadeAt;
+    m_nFadeLength = fade;
+    m_nFaded = 0;
+    m_dFadeGain = 1.0;
+    m_bChangeInParts = true;
+    m_nResampled = 0;
+    makeChange(0);
+}
+
+void Quarvel::makeChange(int frames) {
+    makeSteps(frames < m_nNeeded ? frames : m_nNeeded);
+    // The crossfade follows the frames made: the new path's (to the stretch path) or the
+    // old one's (to the grains), from the gain it reached.
+    const int fadeEnd = m_nFadeAt + m_nFadeLength;
+    const int fadeTo = m_nMade < fadeEnd ? m_nMade : fadeEnd;
+    const int from = m_nFadeAt + m_nFaded;
+    if (fadeTo > from) {
+        float** o = m_output.getRows();
+        float** x = m_crossfade.getRows();
+        crossfadeChannelsFrom(m_nChannels, o, from, x, from, o, from, fadeTo - from, &m_dFadeGain,
+                              1.0 / m_nFadeLength);
+        m_nFaded = fadeTo - m_nFadeAt;
+    }
+    const bool faded = m_nFaded >= m_nFadeLength;
+    const bool stuck = m_nMade < m_nNeeded && !m_stretchResampler.isPending() && m_nNextStep >= m_nSteps;
+    if (m_bChangeToStretch) {
+        m_nResampled = m_nMade;
+        if (stuck && m_nReady > m_nMade) m_nReady = m_nMade;
+        if (m_nMade >= m_nNeeded || stuck) m_bChangeInParts = false;
+        return;
+    }
+    m_nResampled = faded ? m_nReady : from > fadeTo ? from : fadeTo;
+    if (!faded && !stuck) return;
+    // The grains play on. The rest of the old path is not heard: its calls only set the
+    // resampler's ratio (and table) as they would have, and the next change to the
+    // stretch path starts it afresh.
+    m_bChangeInParts = false;
+    m_nResampled = m_nReady;
+    if (m_stretchResampler.isPending()) m_stretchResampler.reset();
+    for (; m_nNextStep < m_nSteps; ++m_nNextStep)
+        m_stretchResampler.setRatio(m_steps[m_nNextStep].frames, m_steps[m_nNextStep].count);
 }
 
 int Quarvel::renderFormantPreserving(float** out, int* produced) {
@@ -358,18 +495,19 @@ int Quarvel::renderGrains(float** rows, int at, float totalCents, float formantC
         } while (m_dSynthPos >= m_dAnalysisPos);
     }
     float** grain = m_grain.getRows();
-    float** stage = m_stage.getRows();
     int got = 0;
     if (m_dAnalysisPos == static_cast<double>(P)) {
-        // First grain after a reset: a priming grain whose first half covers silence.
+        // First grain after a reset: a priming grain whose first half covers silence; the
+        // frames it finishes are not heard.
         int n = P;
         if (m_nSpacing + n > m_nBufferFrames) n = m_nBufferFrames - m_nSpacing;
         if (n > 0) m_pDetector->read(0.0, grain, m_nSpacing, n, &got);
-        m_splice.splice(m_nSpacing, P, P, grain, 0, stage, 0, 2 * P, &got);
+        m_splice.splice(m_nSpacing, P, P, grain, 0, 2 * P, &got);
     }
     const double from = m_dAnalysisPos - P;
     m_pDetector->read(from > 0.0 ? from : 0.0, grain, 0, P + L, &got);
-    m_splice.splice(m_nSpacing, P, L, grain, 0, stage, 0, P + L, &got);
+    // The resampler reads the finished frames where the overlap-add left them.
+    float** finished = m_splice.splice(m_nSpacing, P, L, grain, 0, P + L, &got);
     const float fr = ratio(formantCents);
     const float pr = ratio(totalCents);
     m_nPeriod = L;
@@ -378,7 +516,7 @@ int Quarvel::renderGrains(float** rows, int at, float totalCents, float formantC
     m_nSpacing = spacing < 1.0 ? 1 : (spacing > m_nBufferFrames ? m_nBufferFrames : static_cast<int>(spacing));
     int count = static_cast<int>(static_cast<float>(got) / fr);
     if (count > room()) count = room();
-    m_formantResampler.process(stage, 0, rows, at, got, &count);
+    m_formantResampler.process(finished, 0, rows, at, got, &count);
     m_dSynthPos += count;
     return count;
 }

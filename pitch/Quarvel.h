@@ -7,8 +7,10 @@
 //  - formant path: pitch-synchronous overlap-add of grains cut at the detector's period
 //    and spaced by the ratio of pitch to formant shift, then a resampler that applies the
 //    formant shift.
-// A change of path is crossfaded over 40 ms. Output is made in refills of varying size and
-// handed out in the sizes asked for. The latency is 7288 frames up to 96 kHz (7000 frames
+// A change of path is crossfaded over 40 ms; its stretch segments are resampled, and the
+// crossfade applied to them, as the host's blocks take the frames (the input they read is
+// all taken at the change). Output is made in refills of varying size and handed out in
+// the sizes asked for. The latency is 7288 frames up to 96 kHz (7000 frames
 // of prefill, 256 of first-refill delay, the resampler's 32); above, the prefill keeps its
 // 72.9 ms, so that the stretch path has the input it reads ahead. Everything is allocated
 // at construction; process and updateRatio allocate nothing.
@@ -74,9 +76,24 @@ private:
     void changeToFormant(float f);
     // One stretch step into rows (from frame 0); returns the frames written, 0 for none.
     int renderStretch(float** rows, float f);
-    // Stretch steps resampled into m_output from frame at until wanted frames are there or
-    // the path yields nothing; returns the frames written.
-    int renderStretchFrames(int wanted, int at, float f);
+    // Stretch steps rendered into scratch and resampled into dst from frame at until wanted
+    // frames are there or the path yields nothing; returns the frames written. With
+    // inParts the steps are kept and resampled later, as far as they fit (see makeChange).
+    int renderStretchFrames(int wanted, int at, float f, float** scratch, float** dst, bool inParts);
+    // A change of path made in parts: the stretch steps' resampled frames go to made from
+    // frame from on; the crossfade of [fadeAt, fadeAt + fade) follows them as they are made
+    // (startFade: frames of made needed up to needed).
+    void beginChange(bool toStretch, float** made, int from);
+    // Keeps the step (got frames in scratch, *count asked for) to be resampled later; false
+    // where it cannot wait (then the steps kept so far are made at once).
+    bool keepStep(float** scratch, int got, int* count);
+    void startFade(int needed, int fadeAt, int fade);
+    // Makes the frames of the change up to frames (m_nResampled: how far the output is
+    // valid then).
+    void makeChange(int frames);
+    // The kept steps' frames up to upTo; all of them.
+    void makeSteps(int upTo);
+    void finishSteps();
     // One grain step with the given shifts into rows from frame at; returns the frames
     // written. A path change renders with it: the old grains fade out with the shifts they
     // last had, the new ones start inside the crossfade buffer.
@@ -116,4 +133,27 @@ private:
     bool m_bModeChanged;
     int m_nCrossfadeLength;
     bool m_bDelayFirstBlock;
+    // The change of path being made in parts.
+    struct StretchStep {
+        int input;   // first frame of its input in m_ppStepRows
+        int frames;  // input frames
+        int count;   // output frames asked for
+    };
+    static const int kMaxSteps = 16;
+    StretchStep m_steps[kMaxSteps];
+    int m_nSteps;
+    int m_nNextStep;     // the first step not begun
+    float** m_ppStepRows;  // where the steps' input is kept
+    int m_nStepRoom;
+    int m_nStepFill;
+    float** m_ppMadeRows;  // where their frames go: m_output or m_crossfade
+    int m_nMade;           // frames of m_ppMadeRows made
+    int m_nNeeded;         // frames of it needed
+    int m_nFadeAt;
+    int m_nFadeLength;
+    int m_nFaded;
+    double m_dFadeGain;
+    bool m_bChangeInParts;
+    bool m_bChangeToStretch;
+    bool m_bKeepingSteps;
 };

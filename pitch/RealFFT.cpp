@@ -2,7 +2,7 @@
 
 #include "pitch/CpuFeatures.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -213,6 +213,10 @@ void RealFFT::forward(float* data) {
     if (isUsable()) m_pKernel->forward(m_plan, data);
 }
 
+void RealFFT::forwardPower(float* data) {
+    if (isUsable()) m_pKernel->forwardPower(m_plan, data);
+}
+
 void RealFFT::inverse(float* data) {
     if (isUsable()) m_pKernel->inverse(m_plan, data);
 }
@@ -225,7 +229,18 @@ void RealFFT::powerSpectrum(float* data) const {
     if (!isUsable()) return;
     data[0] = data[0] * data[0];
     data[1] = data[1] * data[1];
-    for (int k = 1; k < m_nSize / 2; ++k) {
+    // Two bins at a time: each part's square plus the other's (the sum is the same either
+    // way round) in the real slot, 0 in the imaginary one.
+    const __m128 realSlots = _mm_castsi128_ps(_mm_set_epi32(0, -1, 0, -1));
+    const int half = m_nSize / 2;
+    int k = 1;
+    for (; k + 2 <= half; k += 2) {
+        const __m128 v = _mm_loadu_ps(data + 2 * k);
+        const __m128 sq = _mm_mul_ps(v, v);
+        const __m128 sum = _mm_add_ps(sq, _mm_shuffle_ps(sq, sq, _MM_SHUFFLE(2, 3, 0, 1)));
+        _mm_storeu_ps(data + 2 * k, _mm_and_ps(sum, realSlots));
+    }
+    for (; k < half; ++k) {
         const float re = data[2 * k], im = data[2 * k + 1];
         data[2 * k] = re * re + im * im;
         data[2 * k + 1] = 0.0f;
@@ -237,28 +252,6 @@ void RealFFT::magnitudeSpectrum(const float* packed, float* out) const {
     const int half = m_nSize / 2;
     const float nyquist = packed[1];  // taken before out[1] may overwrite it
     out[0] = packed[0];
-    // Four bins at a time, each lane as the scalar form below: a bin's pair is read before
-    // any output reaches it (output k lies below input 2k).
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    int k = 1;
-    for (; k + 3 < half; k += 4) {
-        const __m128 lo = _mm_loadu_ps(packed + 2 * k);
-        const __m128 hi = _mm_loadu_ps(packed + 2 * k + 4);
-        const __m128 a = _mm_andnot_ps(sign, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128 b = _mm_andnot_ps(sign, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m128 p = _mm_mul_ps(a, b);
-        const __m128 sum = _mm_add_ps(a, b);
-        const __m128 zero = _mm_cmpeq_ps(p, _mm_setzero_ps());
-        // Where the product is 0 the quotient is not used; it is not formed either.
-        const __m128 divisor = _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(1.0f)), _mm_andnot_ps(zero, sum));
-        const __m128 v = _mm_sub_ps(sum, _mm_div_ps(p, divisor));
-        _mm_storeu_ps(out + k, _mm_andnot_ps(zero, v));
-    }
-    for (; k < half; ++k) {
-        const float a = std::fabs(packed[2 * k]);
-        const float b = std::fabs(packed[2 * k + 1]);
-        const float p = a * b;
-        out[k] = (p == 0.0f) ? 0.0f : (a + b) - p / (a + b);
-    }
+    m_pKernel->magnitude(packed, out, half);
     out[half] = nyquist;
 }

@@ -42,6 +42,8 @@ public:
 
     // In place on a packed spectrum: power per bin, odd slots above 1 become 0.
     void powerSpectrum(float* data) const;
+    // forward, then powerSpectrum, the same bits in one pass fewer.
+    void forwardPower(float* data);
 
     // N/2 + 1 approximate magnitudes; out may alias packed.
     void magnitudeSpectrum(const float* packed, float* out) const;

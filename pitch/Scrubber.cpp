@@ -67,9 +67,9 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
     if (m_fQuality > 1.0f) m_fQuality = 1.0f;
     m_pArena = new ScratchArena(arenaSize(channels), static_cast<unsigned char*>(externalMemory),
                                 externalBytes);
-    m_pFrames = m_pArena->allocateFloats(kHistoryFrames * m_nStride);
+    m_pFrames = m_pArena->allocateFloats(kHistoryFrames * m_nStride + kScrubberKernelPad);
     m_pTable = m_pArena->allocateFloats(kTableSize);
-    m_pPhaseTable = m_pArena->allocateFloats(kPhases * (2 * kMaxHalfWidth + 1));
+    m_pPhaseTable = m_pArena->allocateFloats(kPhases * (2 * kMaxHalfWidth + 1) + kScrubberKernelPad);
     m_ppPendingSource = static_cast<float**>(m_pArena->allocateArray(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1));
     m_dRatio = 1.0;
     const int k = static_cast<int>(m_fQuality * kWidthSteps);
@@ -84,12 +84,12 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
 
 Scrubber::~Scrubber() { delete m_pArena; }
 
-const char* Scrubber::kernelName() const { return m_nStride == 1 ? "scalar" : m_pKernel->name; }
+const char* Scrubber::kernelName() const { return m_pKernel == nullptr ? "scalar" : m_pKernel->name; }
 
 int Scrubber::arenaSize(int channels) {
-    return ScratchArena::sizeForFloats(kHistoryFrames * strideFor(channels)) +
+    return ScratchArena::sizeForFloats(kHistoryFrames * strideFor(channels) + kScrubberKernelPad) +
            ScratchArena::sizeForFloats(kTableSize) +
-           ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1)) +
+           ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1) + kScrubberKernelPad) +
            ScratchArena::sizeFor(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1) + 200;
 }
 
@@ -163,6 +163,10 @@ void Scrubber::filterFrames(const int* phases, const int* starts, int count, flo
     // order, run side by side instead of waiting on one another.
     const int taps = 2 * m_nHalfWidth + 1;
     const float* table = m_pPhaseTable;
+    if (m_nStride == 1 && m_pKernel != nullptr) {
+        m_pKernel->filterOne(table, taps, phases, starts, count, m_pFrames, dst[0] + o);
+        return;
+    }
     if (m_nStride == 1) {
         int k = 0;
         for (; k + 4 <= count; k += 4) {
@@ -197,9 +201,19 @@ void Scrubber::filterFrames(const int* phases, const int* starts, int count, flo
     }
     alignas(32) float lanes[kBatch * 2 * kLanes];
     m_pKernel->filter(table, taps, phases, starts, count, m_pFrames, m_nStride, lanes);
+    // Back to one row per channel: four frames of four lanes at a time, transposed.
+    int k = 0;
+    for (; k + kLanes <= count; k += kLanes) {
+        for (int group = 0; group < m_nChannels; group += kLanes) {
+            __m128 r[kLanes];
+            for (int l = 0; l < kLanes; ++l) r[l] = _mm_loadu_ps(lanes + (k + l) * m_nStride + group);
+            _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+            for (int l = 0; l < kLanes && group + l < m_nChannels; ++l) _mm_storeu_ps(dst[group + l] + o + k, r[l]);
+        }
+    }
     for (int ch = 0; ch < m_nChannels; ++ch) {
         float* row = dst[ch] + o;
-        for (int k = 0; k < count; ++k) row[k] = lanes[k * m_nStride + ch];
+        for (int j = k; j < count; ++j) row[j] = lanes[j * m_nStride + ch];
     }
 }
 
@@ -243,14 +257,80 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     // The output index never passes the count asked for: a call that enters with all its
     // frames written (its count was 0) writes nothing. Where each output frame reads is
     // worked out for a batch of frames first, then the batch is filtered.
+    // The read position moves by nIn / nOut frames per output frame: its whole part and
+    // remainder once per call instead of a division per frame (b stays below nOut).
+    const int wholeStep = m_nIn / m_nOut;
+    const int partStep = m_nIn % m_nOut;
+    // A batch's read positions, b + j x partStep for j < 32, stay below 33 nOut.
+    const bool exactInFloats = m_nOut < (1 << 24) / (kBatch + 1);
     bool complete = false;
     while (!complete && a >= kAhead && m_nOutIndex < stopAt) {
-        int phases[kBatch];
+        alignas(16) int remainders[kBatch];
+        alignas(16) int phases[kBatch];
         int starts[kBatch];
         const int first = m_nOutIndex;
         int n = 0;
+        int phased = 0;  // frames whose sub-phase is formed already
+        // Frames that surely pass every test below (the block's input lasts, the output
+        // index stays below stopAt and the call's end): taken without the tests. The read
+        // position moves by at most wholeStep + 1 frames per output frame.
+        int sure = (a - kAhead) / (wholeStep + 1) + 1;
+        if (sure > kBatch) sure = kBatch;
+        if (sure > stopAt - first) sure = stopAt - first;
+        if (sure > m_nOut - 1 - first) sure = m_nOut - 1 - first;
+        if (exactInFloats && sure >= 4) {
+            // Frame j reads from b + j x partStep over nOut frames on: its remainder and
+            // whole frames, four frames at a time. The quotient, taken with the reciprocal,
+            // is at most one off (every value here is a whole number below 2^24, held
+            // exactly) and is corrected.
+            const __m128 out = _mm_set1_ps(static_cast<float>(m_nOut));
+            const __m128 reciprocal = _mm_set1_ps(1.0f / static_cast<float>(m_nOut));
+            const __m128 part = _mm_set1_ps(static_cast<float>(partStep));
+            // Lane l of frame n on: (n + l) x wholeStep frames from i0 - d.
+            const __m128i laneSteps = _mm_set_epi32(3 * wholeStep, 2 * wholeStep, wholeStep, 0);
+            const __m128i base = _mm_set1_epi32(i0 - d);
+            for (; n + 4 <= sure; n += 4) {
+                const __m128 j = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(n), _mm_set_epi32(3, 2, 1, 0)));
+                const __m128 position = _mm_add_ps(_mm_set1_ps(static_cast<float>(b)), _mm_mul_ps(j, part));
+                __m128 q = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(position, reciprocal)));
+                __m128 r = _mm_sub_ps(position, _mm_mul_ps(q, out));
+                const __m128 under = _mm_cmplt_ps(r, _mm_setzero_ps());
+                q = _mm_sub_ps(q, _mm_and_ps(under, _mm_set1_ps(1.0f)));
+                r = _mm_add_ps(r, _mm_and_ps(under, out));
+                const __m128 over = _mm_cmpge_ps(r, out);
+                q = _mm_add_ps(q, _mm_and_ps(over, _mm_set1_ps(1.0f)));
+                r = _mm_sub_ps(r, _mm_and_ps(over, out));
+                _mm_store_si128(reinterpret_cast<__m128i*>(remainders + n), _mm_cvttps_epi32(r));
+                // The sub-phase as subPhases forms it, from the same remainder.
+                _mm_store_si128(reinterpret_cast<__m128i*>(phases + n),
+                                _mm_cvttps_epi32(_mm_mul_ps(_mm_div_ps(r, out), _mm_set1_ps(static_cast<float>(kPhases)))));
+                const __m128i skipped = _mm_add_epi32(_mm_set1_epi32(n * wholeStep), laneSteps);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + n),
+                                 _mm_add_epi32(base, _mm_add_epi32(skipped, _mm_cvttps_epi32(q))));
+            }
+            // Where frame n reads: the same quotient in integers.
+            const long long position = static_cast<long long>(b) + static_cast<long long>(n) * partStep;
+            const int carried = static_cast<int>(position / m_nOut);
+            b = static_cast<int>(position % m_nOut);
+            i0 += n * wholeStep + carried;
+            a -= n * wholeStep + carried;
+            phased = n;
+        }
+        for (; n < sure; ++n) {
+            remainders[n] = b;
+            starts[n] = i0 - d;
+            b += partStep;
+            int whole = wholeStep;
+            if (b >= m_nOut) {
+                b -= m_nOut;
+                ++whole;
+            }
+            i0 += whole;
+            a -= whole;
+        }
+        if (n > 0) m_nOutIndex += n;
         while (n < kBatch && a >= kAhead && m_nOutIndex < stopAt) {
-            phases[n] = static_cast<int>(static_cast<float>(b) / static_cast<float>(m_nOut) * static_cast<float>(kPhases));
+            remainders[n] = b;
             starts[n] = i0 - d;
             ++n;
             m_nOutIndex += 1;
@@ -258,11 +338,16 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
                 complete = true;
                 break;
             }
-            b += m_nIn;
-            i0 += b / m_nOut;
-            a -= b / m_nOut;
-            b = b % m_nOut;
+            b += partStep;
+            int whole = wholeStep;
+            if (b >= m_nOut) {
+                b -= m_nOut;
+                ++whole;
+            }
+            i0 += whole;
+            a -= whole;
         }
+        subPhases(remainders + phased, n - phased, phases + phased);
         filterFrames(phases, starts, n, dst, dstOffset + first);
     }
     if (!complete && a >= kAhead && m_nOutIndex < m_nOut) {
@@ -274,6 +359,19 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     *rest = a;
     m_nPhase = b;
     return true;
+}
+
+void Scrubber::subPhases(const int* remainders, int n, int* phases) const {
+    // The sub-phase b / nOut x 256 of each frame, rounded as a float quotient, four at a time.
+    const __m128 out = _mm_set1_ps(static_cast<float>(m_nOut));
+    const __m128 scale = _mm_set1_ps(static_cast<float>(kPhases));
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 b = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(remainders + k)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(phases + k), _mm_cvttps_epi32(_mm_mul_ps(_mm_div_ps(b, out), scale)));
+    }
+    for (; k < n; ++k)
+        phases[k] = static_cast<int>(static_cast<float>(remainders[k]) / static_cast<float>(m_nOut) * static_cast<float>(kPhases));
 }
 
 void Scrubber::correctFirstBlock(float** dst, int dstOffset) {
@@ -296,18 +394,11 @@ void Scrubber::correctFirstBlock(float** dst, int dstOffset) {
 void Scrubber::storeFrames(float** src, int srcOffset, int at, int n, bool reversed) {
     float* frames = m_pFrames + static_cast<std::ptrdiff_t>(at) * m_nStride;
     int i = 0;
-    if (!reversed && m_nStride > 1) {
-        // Four frames of four channels at a time, transposed in registers; channels past
-        // the last of a group fill its lanes with zeros, as the padding always holds.
-        for (; i + kLanes <= n; i += kLanes) {
-            for (int group = 0; group < m_nStride; group += kLanes) {
-                __m128 rows[kLanes];
-                for (int l = 0; l < kLanes; ++l)
-                    rows[l] = group + l < m_nChannels ? _mm_loadu_ps(src[group + l] + srcOffset + i) : _mm_setzero_ps();
-                _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-                for (int l = 0; l < kLanes; ++l) _mm_storeu_ps(frames + (i + l) * m_nStride + group, rows[l]);
-            }
-        }
+    // Several channels: the kernel transposes whole vectors of frames.
+    if (!reversed && m_nStride > 1) i = m_pKernel->store(src, srcOffset, m_nChannels, n, frames, m_nStride);
+    if (!reversed && m_nStride == 1 && m_nChannels == 1) {
+        std::memcpy(frames, src[0] + srcOffset, sizeof(float) * static_cast<std::size_t>(n > 0 ? n : 0));
+        return;
     }
     for (int c = 0; c < m_nChannels; ++c) {
         const float* s = src[c] + srcOffset;
@@ -338,6 +429,14 @@ int Scrubber::leadInOutputs(int nIn, int nOut) {
     // strictly before it: ceil(33 nOut / nIn) - 1 of them.
     const std::int64_t num = kAhead * static_cast<std::int64_t>(nOut);
     return static_cast<int>((num + nIn - 1) / nIn) - 1;
+}
+
+int Scrubber::plannedOutput(int nIn, int nOut) const {
+    if (nIn <= 0 || nOut <= 0) return 0;
+    if (!m_bFirstBlock) return nOut;
+    const int lead = leadInOutputs(nIn, nOut);
+    if (lead > nOut) return 0;
+    return lead != kMargin ? nOut - lead + kMargin : nOut;
 }
 
 bool Scrubber::beginProcess(float** src, int srcOffset, int nIn, int* nOut) {

@@ -41,6 +41,9 @@ public:
     // beginProcess refuses (false) empty counts and a first call too short to reach its
     // first input frame; process serves those.
     bool beginProcess(float** src, int srcOffset, int nIn, int* nOut);
+    // The frames beginProcess would answer for such a call now, without starting it; 0
+    // where it would refuse.
+    int plannedOutput(int nIn, int nOut) const;
     int pullOutput(float** dst, int dstOffset, int frames);
     bool isPending() const { return m_bPending; }
 
@@ -69,6 +72,8 @@ private:
     // count consecutive output frames of every channel, from output frame o on: frame k
     // with the coefficients of sub-phase phases[k] from history frame starts[k] on.
     void filterFrames(const int* phases, const int* starts, int count, float** dst, int o) const;
+    // The sub-phase of each of n output frames from its remainder b (0 <= b < nOut).
+    void subPhases(const int* remainders, int n, int* phases) const;
     // Up to n output frames at ratio 1 of a single channel, four at a time; returns how many.
     int filterUnitSteps(int i0, float** dst, int o, int n) const;
     void correctFirstBlock(float** dst, int dstOffset);
@@ -87,7 +92,7 @@ private:
     int m_nBlock;
     int m_nFill;
     int m_nStride;      // floats per history frame: the channels, padded to whole vectors
-    const ScrubberKernel* m_pKernel;  // for a stride above 1
+    const ScrubberKernel* m_pKernel;  // null for the plain loop (one channel only)
     float* m_pFrames;   // 1089 history frames, channels side by side
     float* m_pTable;
     float* m_pPhaseTable;  // the table in reading order: 256 sub-phases x (2 d + 1) taps

@@ -22,15 +22,19 @@ const ScrubberKernel* kernelOf(ScrubberKernelKind kind) {
 }  // namespace
 
 const ScrubberKernel* chooseScrubberKernel(ScrubberKernelKind requested, int stride) {
+    // One channel: the plain loop where it is asked for, else any kernel (its frames side
+    // by side).
+    if (stride == 1 && requested == ScrubberKernelKind::Scalar) return nullptr;
+    const auto fits = [stride](const ScrubberKernel* k) { return k != nullptr && (stride == 1 || stride % k->lanes == 0); };
     const ScrubberKernel* wanted = kernelOf(requested);
-    if (wanted != nullptr && stride % wanted->lanes == 0) return wanted;
+    if (fits(wanted)) return wanted;
     for (ScrubberKernelKind kind : {ScrubberKernelKind::Avx, ScrubberKernelKind::Sse2}) {
         const ScrubberKernel* k = kernelOf(kind);
-        if (k != nullptr && stride % k->lanes == 0) return k;
+        if (fits(k)) return k;
     }
     return &kScrubberKernelSse2;
 }
 
 bool scrubberKernelAvailable(ScrubberKernelKind kind) {
-    return kind == ScrubberKernelKind::Best || kernelOf(kind) != nullptr;
+    return kind == ScrubberKernelKind::Best || kind == ScrubberKernelKind::Scalar || kernelOf(kind) != nullptr;
 }

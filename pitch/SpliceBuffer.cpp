@@ -12,7 +12,8 @@ SpliceBuffer::SpliceBuffer(int channels, int length)
       m_nWritten(0),
       m_pWindow(nullptr),
       m_nFadeCapacity(length / 4 > 1 ? length / 4 : 1),
-      m_nFadeLength{-1, -1} {
+      m_nFadeLength{-1, -1},
+      m_pProduct(chooseWindowProduct()) {
     m_bufferA.init(channels, length);
     try {
         m_bufferB.init(channels, length);
@@ -60,12 +61,18 @@ const float* SpliceBuffer::fadeCoefficients(bool falling, int count) {
 
 void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset,
                           float** dst, int dstOffset, int n, int* delivered) {
+    float** finished = splice(hop, fadeIn, fadeOut, src, srcOffset, n, delivered);
+    copyChannels(m_nChannels, finished, 0, dst, dstOffset, *delivered);
+}
+
+float** SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, int n,
+                             int* delivered) {
     const int e = hop < m_nLength ? hop : m_nLength;
     if (n > m_nWritten) m_nWritten = n;
     if (e > m_nWritten) m_nWritten = e;
     if (fadeIn != 0) {
         if (const float* w = fadeCoefficients(false, fadeIn))
-            windowChannels(m_nChannels, w, fadeIn, src, srcOffset, m_ppBack, 0);
+            m_pProduct(m_nChannels, w, fadeIn, src, srcOffset, m_ppBack, 0);
         else
             m_pWindow->applyFirstHalf(src, srcOffset, m_ppBack, 0, fadeIn);
     }
@@ -73,12 +80,13 @@ void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int src
     if (middle > 0) copyChannels(m_nChannels, src, srcOffset + fadeIn, m_ppBack, fadeIn, middle);
     if (fadeOut != 0) {
         if (const float* w = fadeCoefficients(true, fadeOut))
-            windowChannels(m_nChannels, w, fadeOut, src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut);
+            m_pProduct(m_nChannels, w, fadeOut, src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut);
         else
             m_pWindow->applySecondHalf(src, srcOffset + n - fadeOut, m_ppBack, n - fadeOut, fadeOut);
     }
     if (e > m_nPending) clearChannels(m_nChannels, m_ppFront, m_nPending, e - m_nPending);
-    copyChannels(m_nChannels, m_ppFront, 0, dst, dstOffset, e);
+    // The finished frames stay where they are: the next call writes its grain there.
+    float** finished = m_ppFront;
     *delivered = e;
     if (e < m_nPending) {
         // Only n frames stay pending: a carried tail longer than the new grain is cut.
@@ -87,7 +95,7 @@ void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int src
         addChannels(m_nChannels, m_ppBack, 0, m_ppFront, e, m_ppBack, 0, overlap);
     }
     m_nPending = n;
-    float** t = m_ppFront;
     m_ppFront = m_ppBack;
-    m_ppBack = t;
+    m_ppBack = finished;
+    return finished;
 }

@@ -4,6 +4,7 @@
 // onto it and hands out the frames that no later grain can change any more. Two buffers
 // take turns holding the pending sum, so nothing is moved per call beyond one copy.
 
+#include "pitch/AnalysisKernel.h"
 #include "processing/ChannelBuffers.h"
 
 class BristowJohnson;
@@ -24,6 +25,9 @@ public:
     // fadeIn, fadeOut >= 0 and fadeIn + fadeOut <= n <= capacity.
     void splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, float** dst,
                 int dstOffset, int n, int* delivered);
+    // The same without the copy: returns the rows that hold the finished frames from 0,
+    // valid until the next call or reset.
+    float** splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, int n, int* delivered);
 
     int getLength() const { return m_nLength; }
     int getPending() const { return m_nPending; }
@@ -46,4 +50,5 @@ private:
     ChannelBuffers m_fades;  // row 0 the rising half, row 1 the falling half
     int m_nFadeCapacity;
     int m_nFadeLength[2];
+    WindowProduct m_pProduct;
 };

@@ -58,7 +58,9 @@ TimeStretcher::TimeStretcher(PitchDetector* detector, double sampleRate, float f
                                      scaled(sampleRate, 1900.0), 1);
         m_pCorrelator->setTemplateLength(m_nTemplateLength);
         m_pCorrelator->setSearchLength(segmentLength(quality));
-        m_pOnset = new OnsetDetector(detector, 128);
+        // Frames ready ahead of those done: what a change of path asks about at once (two
+        // templates and a crossfade of 40 ms read at up to twice the speed).
+        m_pOnset = new OnsetDetector(detector, 128, (2 * m_nTemplateLength + scaled(sampleRate, 3528.0)) / 64 + 2);
     } catch (...) {
         delete m_pCorrelator;
         delete m_pSplicer;

@@ -10,7 +10,8 @@ constexpr double kWindowTwoPi = 6.28318530718;
 constexpr double kWindowSixPi = 18.849555921540002;
 }  // namespace
 
-Windowing::Windowing(int channels, int length) : m_nChannels(channels), m_nLength(length) {
+Windowing::Windowing(int channels, int length)
+    : m_nChannels(channels), m_nLength(length), m_pProduct(chooseWindowProduct()) {
     m_coefficients.create(length);
 }
 
@@ -61,7 +62,7 @@ void Windowing::applyStretched(float** in, int inOffset, float** out, int outOff
 
 void Windowing::applyWithOffsets(float** in, int inOffset, float** out, int outOffset) {
     if (m_nLength <= 0) return;
-    windowChannels(m_nChannels, m_coefficients.data(), m_nLength, in, inOffset, out, outOffset);
+    m_pProduct(m_nChannels, m_coefficients.data(), m_nLength, in, inOffset, out, outOffset);
 }
 
 void Windowing::applyTo(float** in, float** out) {

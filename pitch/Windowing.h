@@ -6,6 +6,7 @@
 // in and out may be the same buffers.
 
 #include "pitch/CoefficientArray.h"
+#include "pitch/AnalysisKernel.h"
 
 class Windowing {
 public:
@@ -39,6 +40,7 @@ protected:
     int m_nChannels;
     CoefficientArray m_coefficients;
     int m_nLength;
+    WindowProduct m_pProduct;
 };
 
 // 0.54 - 0.46 cos(2 pi j / N)

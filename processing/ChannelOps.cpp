@@ -1,5 +1,7 @@
 #include "processing/ChannelOps.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 namespace {
@@ -62,18 +64,23 @@ void mixDownChannels(int channels, const float* const* src, int offset, float* o
         for (int i = 0; i < n; ++i) out[i] = (r[i] + l[i]) * 0.5f;
         return;
     }
-    int first = 0;
-    if (out == src[0] + offset) {
-        first = 1;  // out already holds channel 0
-    } else {
-        std::memset(out, 0, static_cast<std::size_t>(n) * sizeof(float));
-    }
-    for (int c = first; c < channels; ++c) {
-        const float* from = src[c] + offset;
-        for (int i = 0; i < n; ++i) out[i] = from[i] + out[i];
-    }
+    // In one pass, four frames at a time: the sum from 0 (or from channel 0 where out holds
+    // it already), each channel added in order, then the scale.
+    const bool inPlace = out == src[0] + offset;
+    const int first = inPlace ? 1 : 0;
     const float g = 1.0f / static_cast<float>(channels);
-    for (int i = 0; i < n; ++i) out[i] = out[i] * g;
+    const __m128 gain = _mm_set1_ps(g);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128 sum = inPlace ? _mm_loadu_ps(out + i) : _mm_setzero_ps();
+        for (int c = first; c < channels; ++c) sum = _mm_add_ps(_mm_loadu_ps(src[c] + offset + i), sum);
+        _mm_storeu_ps(out + i, _mm_mul_ps(sum, gain));
+    }
+    for (; i < n; ++i) {
+        float sum = inPlace ? out[i] : 0.0f;
+        for (int c = first; c < channels; ++c) sum = src[c][offset + i] + sum;
+        out[i] = sum * g;
+    }
 }
 
 void multiplyByWindow(const float* w, int n, float* buffer) {
@@ -104,32 +111,41 @@ void windowChannels(int channels, const float* w, int n, const float* const* src
 void crossfadeChannels(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
                        float* const* out, int outOffset, int n) {
     if (n <= 0) return;
-    const double step = 1.0 / n;
-    if (channels == 2) {
-        const float* a0 = a[0] + aOffset;
-        const float* a1 = a[1] + aOffset;
-        const float* b0 = b[0] + bOffset;
-        const float* b1 = b[1] + bOffset;
-        float* o0 = out[0] + outOffset;
-        float* o1 = out[1] + outOffset;
-        double g = 1.0;
-        for (int i = 0; i < n; ++i) {
-            o0[i] = crossfaded(a0[i], b0[i], g);
-            o1[i] = crossfaded(a1[i], b1[i], g);
+    double gain = 1.0;
+    crossfadeChannelsFrom(channels, a, aOffset, b, bOffset, out, outOffset, n, &gain, 1.0 / n);
+}
+
+void crossfadeChannelsFrom(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
+                           float* const* out, int outOffset, int n, double* gain, double step) {
+    if (n <= 0) return;
+    // The gain runs down frame by frame, the same for every channel: it is worked out once
+    // for a stretch of frames, and each channel then takes four frames at a time.
+    const int kStretch = 64;
+    alignas(16) double gains[kStretch];
+    double g = *gain;
+    for (int from = 0; from < n; from += kStretch) {
+        const int m = n - from < kStretch ? n - from : kStretch;
+        for (int j = 0; j < m; ++j) {
+            gains[j] = g;
             g -= step;
         }
-        return;
-    }
-    for (int c = 0; c < channels; ++c) {
-        const float* pa = a[c] + aOffset;
-        const float* pb = b[c] + bOffset;
-        float* po = out[c] + outOffset;
-        double g = 1.0;
-        for (int i = 0; i < n; ++i) {
-            po[i] = crossfaded(pa[i], pb[i], g);
-            g -= step;
+        for (int c = 0; c < channels; ++c) {
+            const float* pa = a[c] + aOffset + from;
+            const float* pb = b[c] + bOffset + from;
+            float* po = out[c] + outOffset + from;
+            int j = 0;
+            for (; j + 4 <= m; j += 4) {
+                const __m128 va = _mm_loadu_ps(pa + j);
+                const __m128 d = _mm_sub_ps(_mm_loadu_ps(pb + j), va);
+                const __m128d lo = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(d), _mm_load_pd(gains + j)), _mm_cvtps_pd(va));
+                const __m128d hi = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(d, d)), _mm_load_pd(gains + j + 2)),
+                                              _mm_cvtps_pd(_mm_movehl_ps(va, va)));
+                _mm_storeu_ps(po + j, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+            }
+            for (; j < m; ++j) po[j] = crossfaded(pa[j], pb[j], gains[j]);
         }
     }
+    *gain = g;
 }
 
 void windowChannelsStretched(int channels, const float* w, int wLength, const float* const* src, int srcOffset,

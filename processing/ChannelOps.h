@@ -31,6 +31,12 @@ void windowChannels(int channels, const float* w, int n, const float* const* src
 void crossfadeChannels(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
                        float* const* out, int outOffset, int n);
 
+// n frames of such a crossfade from the gain *gain on, which falls by step a frame; *gain
+// is left at the next frame's. A crossfade taken in parts this way gives the frames of the
+// whole one (gain 1, step 1 / length).
+void crossfadeChannelsFrom(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
+                           float* const* out, int outOffset, int n, double* gain, double step);
+
 // The window's wLength coefficients resampled to n points by linear interpolation: its
 // first coefficient lands on the first sample, its last on the last.
 void windowChannelsStretched(int channels, const float* w, int wLength, const float* const* src, int srcOffset,

@@ -189,6 +189,7 @@ TEST(Buffer1Model, RandomTrafficMatchesTheDefinition) {
         inRows.push_back(in[static_cast<size_t>(c)].data());
         outRows.push_back(out[static_cast<size_t>(c)].data());
     }
+    int views = 0, declined = 0;
     for (int step = 0; step < 3000; ++step) {
         const int n = randomInt(0, 90), offset = randomInt(0, 20);
         for (int c = 0; c < channels; ++c)
@@ -217,7 +218,25 @@ TEST(Buffer1Model, RandomTrafficMatchesTheDefinition) {
                 ASSERT_EQ(out[static_cast<size_t>(c)][static_cast<size_t>(i)], expected)
                     << "step " << step;
             }
+        // A view shows what read copied, where all frames asked for are held without a
+        // wrap; it declines otherwise.
+        int at = -1;
+        float** rows = ring.view(position, want, &at);
+        if (want == 0 || got < want) {
+            ASSERT_EQ(rows, nullptr) << "step " << step;
+        } else if (rows != nullptr) {
+            ASSERT_GE(at, 0);
+            ASSERT_LE(at + want, length);
+            ++views;
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < want; ++i)
+                    ASSERT_EQ(rows[c][at + i], out[static_cast<size_t>(c)][static_cast<size_t>(i)]) << "step " << step;
+        } else {
+            ++declined;
+        }
     }
+    EXPECT_GT(views, 100);
+    EXPECT_GT(declined, 10);  // reads across the ring's end
 }
 
 TEST(Buffer1Memory, ExternalBlockAndNoAllocationAfterConstruction) {

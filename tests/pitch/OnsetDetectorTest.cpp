@@ -90,17 +90,20 @@ public:
 }  // namespace
 
 // Analysing frames ahead of the questions (while nobody asks) changes no answer: the same
-// frames are computed in the same order, only earlier.
+// frames are computed in the same order, only earlier; also with frames analysed ahead of
+// those done (lookahead).
 TEST(OnsetDetectorTest, FollowingTheInputGivesTheAnswersOfACatchUp) {
     const int n = 60000;
     const auto x = clicks(n);
     struct Case {
         int chunk;
         double lag;  // how far behind the newest input the follower stays
-    } cases[] = {{512, 7288.0}, {64, 256.0}, {1000, 300.0}, {4096, 20000.0}};
+        int lookahead;
+    } cases[] = {{512, 7288.0, 0}, {64, 256.0, 0},  {1000, 300.0, 0}, {4096, 20000.0, 0},
+                 {512, 7288.0, 90}, {64, 256.0, 90}, {64, 7288.0, 90}, {4096, 20000.0, 5}};
     for (const Case& c : cases) {
         PitchDetector lazyRing(1, 44100.0, 1.0f, 88200), eagerRing(1, 44100.0, 1.0f, 88200);
-        OnsetDetector lazy(&lazyRing, 128), eager(&eagerRing, 128);
+        OnsetDetector lazy(&lazyRing, 128), eager(&eagerRing, 128, c.lookahead);
         for (int p = 0; p < n; p += c.chunk) {
             const int m = std::min(c.chunk, n - p);
             append(lazyRing, std::vector<float>(x.begin() + p, x.begin() + p + m));
@@ -108,6 +111,9 @@ TEST(OnsetDetectorTest, FollowingTheInputGivesTheAnswersOfACatchUp) {
             eager.advance(eagerRing.getTotalWritten() - c.lag);
             // Every frame the follower did is complete: none was recorded as 0 early.
             ASSERT_LE((eager.getFrames() - 2) * 64 + 128, eagerRing.getTotalWritten());
+        }
+        if (c.lookahead > 0) {
+            EXPECT_GT(eager.getFramesAhead(), 0) << c.chunk;
         }
         lazy.update(0.0, n - 200);
         eager.update(0.0, n - 200);
@@ -176,4 +182,32 @@ TEST(OnsetDetectorTest, FramesLongGoneAreSkippedAtOnce) {
     late.peakInRange(clock - 5000.0, 4000, &at);
     EXPECT_GE(at, clock - 5000.0);
     EXPECT_LT(at, clock - 1000.0);
+}
+
+// Frames analysed ahead that are long gone by the time they are asked about are skipped
+// as silence, as they are without the lookahead, and the peak-hold values go back to
+// those after the last frame done: the frames after them come out the same.
+TEST(OnsetDetectorTest, FramesAnalysedAheadAndThenLongGoneAreForgotten) {
+    PitchDetector plainRing(1, 44100.0, 1.0f, 8192), aheadRing(1, 44100.0, 1.0f, 8192);
+    OnsetDetector plain(&plainRing, 128), ahead(&aheadRing, 128, 40);
+    const auto x = clicks(30000);
+    int p = 0;
+    for (; p < 4000; p += 64) {
+        append(plainRing, std::vector<float>(x.begin() + p, x.begin() + p + 64));
+        append(aheadRing, std::vector<float>(x.begin() + p, x.begin() + p + 64));
+        plain.advance(plainRing.getTotalWritten() - 2000.0);
+        ahead.advance(aheadRing.getTotalWritten() - 2000.0);
+    }
+    ASSERT_GT(ahead.getFramesAhead(), 10);
+    ASSERT_EQ(plain.getFrames(), ahead.getFrames());
+    // A long stretch of input in one go: the frames ahead start before the oldest sample.
+    append(plainRing, std::vector<float>(x.begin() + p, x.begin() + p + 20000));
+    append(aheadRing, std::vector<float>(x.begin() + p, x.begin() + p + 20000));
+    plain.update(20000.0, 3000);
+    ahead.update(20000.0, 3000);
+    EXPECT_EQ(ahead.getFramesAhead(), 0);
+    ASSERT_EQ(plain.getFrames(), ahead.getFrames());
+    for (std::int64_t f = plain.getFrames() - plain.getFluxLength(); f < plain.getFrames(); ++f)
+        ASSERT_EQ(plain.getFlux(f), ahead.getFlux(f)) << "frame " << f;
+    EXPECT_EQ(plain.lastOnset(21000.0), ahead.lastOnset(21000.0));
 }

@@ -24,10 +24,9 @@ public:
 
     // The band ratio that estimate() will see for this frame in the current mode.
     float ratioFor(const float* frame) {
-        windowFrame(frame);
-        if (!m_bFlatten) centreClip();
-        m_fft.forward(m_pWork);
-        m_fft.powerSpectrum(m_pWork);
+        const float peak = windowFrame(frame, !m_bFlatten);
+        if (!m_bFlatten) centreClip(peak);
+        m_fft.forwardPower(m_pWork);
         return bandRatio();
     }
     // Band ratio of a packed power spectrum.

@@ -242,6 +242,50 @@ TEST(RealFFTKernel, EveryKernelRoundsAsTheInPlaceDecimationInTime) {
     }
 }
 
+// The approximate magnitudes come out of every kernel as the portable kernel's bin-by-bin
+// loop gives them, into a separate row and in place, on spectra with signed zeros, exact
+// zeros in either part and the whole dynamic range.
+TEST(RealFFTKernel, EveryKernelsMagnitudesAreThePortableOnes) {
+    for (FFTKernelKind kind : kKernels) {
+        if (!RealFFT::kernelAvailable(kind)) continue;
+        for (int order = 4; order <= 12; ++order) {
+            const int n = 1 << order;
+            RealFFT fft(n, kind), portable(n, FFTKernelKind::Portable);
+            for (const Signal& x : testSignals(n, 90u + static_cast<std::uint32_t>(order))) {
+                Signal packed = x;
+                for (int i = 2; i < n; i += 5) packed[static_cast<size_t>(i)] = (i % 3 == 0) ? -0.0f : 0.0f;
+                Signal got(static_cast<size_t>(n / 2 + 1)), want(static_cast<size_t>(n / 2 + 1));
+                fft.magnitudeSpectrum(packed.data(), got.data());
+                portable.magnitudeSpectrum(packed.data(), want.data());
+                EXPECT_TRUE(sameBits(got, want)) << fft.kernelName() << ", N = " << n;
+                Signal inPlace = packed;
+                fft.magnitudeSpectrum(inPlace.data(), inPlace.data());
+                inPlace.resize(static_cast<size_t>(n / 2 + 1));
+                EXPECT_TRUE(sameBits(inPlace, want)) << "in place, " << fft.kernelName() << ", N = " << n;
+            }
+        }
+    }
+}
+
+// The power spectrum formed in the forward transform's last step is the power spectrum of
+// its output, bit for bit, with every kernel.
+TEST(RealFFTKernel, ForwardPowerIsForwardThenPowerSpectrum) {
+    for (FFTKernelKind kind : kKernels) {
+        if (!RealFFT::kernelAvailable(kind)) continue;
+        for (int order = 4; order <= 13; ++order) {
+            const int n = 1 << order;
+            RealFFT fft(n, kind);
+            for (const Signal& x : testSignals(n, 70u + static_cast<std::uint32_t>(order))) {
+                Signal got = x, want = x;
+                fft.forwardPower(got.data());
+                fft.forward(want.data());
+                fft.powerSpectrum(want.data());
+                EXPECT_TRUE(sameBits(got, want)) << fft.kernelName() << ", N = " << n;
+            }
+        }
+    }
+}
+
 TEST(RealFFTKernel, CrossCorrelationIsForwardProductInverseBitForBit) {
     for (FFTKernelKind kind : kKernels) {
         if (!RealFFT::kernelAvailable(kind)) continue;

@@ -1,7 +1,7 @@
 // Every filter kernel of the resampler, at every channel count from 1 to 8: each channel
 // comes out bit for bit as it does through a resampler of its own (one channel, filtered
-// without vectors across channels), at ratios that keep, lower and raise the cut-off, in
-// calls of several sizes and with the first call's correction.
+// by the plain loop), at ratios that keep, lower and raise the cut-off, in calls of several
+// sizes and with the first call's correction.
 
 #include "pitch/Scrubber.h"
 
@@ -63,7 +63,7 @@ TEST(ScrubberKernelTest, EveryKernelFiltersEachChannelAsItsOwnResamplerWould) {
                 Rows out(channels, 4 * total);
                 const int written = render(together, in, out, ratio);
                 for (int c = 0; c < channels; ++c) {
-                    Scrubber alone(1, 0.0f, nullptr, 0);
+                    Scrubber alone(1, 0.0f, nullptr, 0, ScrubberKernelKind::Scalar);
                     Rows own(1, total), ownOut(1, 4 * total);
                     own.data[0] = in.data[static_cast<std::size_t>(c)];
                     own.ptrs[0] = own.data[0].data();
@@ -78,9 +78,10 @@ TEST(ScrubberKernelTest, EveryKernelFiltersEachChannelAsItsOwnResamplerWould) {
     }
 }
 
-// The kernel a resampler takes: one channel is filtered without vectors across channels,
-// up to four channels fill one 4-lane vector, five to eight fill the 8-lane one where the
-// processor has it; a forced kernel is taken where it fits, else the best that does.
+// The kernel a resampler takes: one channel puts its frames side by side in the widest
+// vector (or takes the plain loop where that is asked for), up to four channels fill one
+// 4-lane vector, five to eight fill the 8-lane one where the processor has it; a forced
+// kernel is taken where it fits, else the best that does.
 TEST(ScrubberKernelTest, AForcedKernelIsTakenWhereItFits) {
     const bool avx = scrubberKernelAvailable(ScrubberKernelKind::Avx);
     struct Case {
@@ -88,8 +89,11 @@ TEST(ScrubberKernelTest, AForcedKernelIsTakenWhereItFits) {
         ScrubberKernelKind kernel;
         const char* expected;
     } cases[] = {
-        {1, ScrubberKernelKind::Best, "scalar"},
-        {1, ScrubberKernelKind::Avx, "scalar"},
+        {1, ScrubberKernelKind::Best, avx ? "avx" : "sse2"},
+        {1, ScrubberKernelKind::Avx, avx ? "avx" : "sse2"},
+        {1, ScrubberKernelKind::Sse2, "sse2"},
+        {1, ScrubberKernelKind::Scalar, "scalar"},
+        {2, ScrubberKernelKind::Scalar, "sse2"},  // the plain loop serves one channel only
         {3, ScrubberKernelKind::Best, "sse2"},
         {4, ScrubberKernelKind::Avx, "sse2"},  // eight lanes are too wide for four channels
         {6, ScrubberKernelKind::Sse2, "sse2"},

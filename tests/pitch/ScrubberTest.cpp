@@ -139,7 +139,8 @@ TEST(ScrubberTest, TheStreamGoesOnSeamlesslyAfterTheFirstCall) {
 }
 
 // A call taken in parts writes the frames one call writes, whatever the parts, the first
-// call after a reset (corrected to the margin) included.
+// call after a reset (corrected to the margin) included; the count planned for it before
+// it begins is the count it writes.
 TEST(ScrubberTest, OutputTakenInPartsIsTheWholeCallsOutput) {
     const int total = 20000;
     Rows in(2, total);
@@ -160,7 +161,9 @@ TEST(ScrubberTest, OutputTakenInPartsIsTheWholeCallsOutput) {
                 int m = static_cast<int>(size / ratio);
                 whole.process(src.data(), 0, da.data(), 0, size, &m);
                 int promised = static_cast<int>(size / ratio);
+                const int planned = parts.plannedOutput(size, promised);
                 ASSERT_TRUE(parts.beginProcess(src.data(), 0, size, &promised));
+                ASSERT_EQ(planned, promised) << ratio << " " << part;
                 EXPECT_TRUE(parts.isPending());
                 int got = 0;
                 for (int n; (n = parts.pullOutput(db.data(), got, part)) > 0;) got += n;
@@ -177,6 +180,22 @@ TEST(ScrubberTest, OutputTakenInPartsIsTheWholeCallsOutput) {
                         << "ratio " << ratio << ", parts of " << part << ", channel " << c << ", frame " << i;
         }
     }
+}
+
+// What beginProcess refuses is planned as no frame: empty counts, and a first call too
+// short to reach its first input frame (only the first: later calls are not corrected).
+TEST(ScrubberTest, ARefusedCallIsPlannedAsNoFrame) {
+    Scrubber s(1, 0.0f, nullptr, 0);
+    Rows in(1, 4000), out(1, 4000);
+    EXPECT_EQ(s.plannedOutput(0, 100), 0);
+    EXPECT_EQ(s.plannedOutput(100, 0), 0);
+    // Ten input frames for one output frame: its three lead-in outputs are more than it asks.
+    int m = 1;
+    EXPECT_EQ(s.plannedOutput(10, m), 0);
+    EXPECT_FALSE(s.beginProcess(in.get(), 0, 10, &m));
+    int n = 500;
+    s.process(in.get(), 0, out.get(), 0, 1000, &n);
+    EXPECT_EQ(s.plannedOutput(10, 1), 1);
 }
 
 TEST(ScrubberTest, NegativeCountsPlayTheBlockBackwards) {

@@ -61,3 +61,27 @@ TEST(SpliceBufferTest, ResetDeliversSilenceFirst) {
     for (float v : out.data[0]) EXPECT_EQ(v, 0.0f);
     EXPECT_EQ(splice.getPending(), 512);
 }
+
+// Finished frames left in place are the frames a copying call delivers, grain after grain,
+// with hops longer and shorter than the grains and fades of changing length.
+TEST(SpliceBufferTest, FramesLeftInPlaceAreTheCopiedOnes) {
+    SpliceBuffer copying(2, 2000), inPlace(2, 2000);
+    const int hops[] = {300, 120, 0, 450, 200, 700, 90};
+    const int lengths[] = {500, 260, 100, 600, 420, 300, 400};
+    for (int g = 0; g < 7; ++g) {
+        const int n = lengths[g];
+        Rows grain(2, n);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                grain.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = static_cast<float>((i * 7 + g * 13 + c) % 23) / 23.0f;
+        const int fade = n / 3;
+        Rows out(2, 2000, -1.0f);
+        int a = -1, b = -1;
+        copying.splice(hops[g], fade, fade, grain.get(), 0, out.get(), 0, n, &a);
+        float** finished = inPlace.splice(hops[g], fade, fade, grain.get(), 0, n, &b);
+        ASSERT_EQ(a, b) << "grain " << g;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < a; ++i)
+                ASSERT_EQ(finished[c][i], out.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)]) << "grain " << g << ", frame " << i;
+    }
+}
