@@ -24,9 +24,9 @@ void CBitmapTable::build(const int* ids, int count, int defaultId, bool useAlpha
     std::vector<int> sorted(ids, ids + count);
     std::qsort(sorted.data(), sorted.size(), sizeof(int), compareIds);
 
-    const long long span = static_cast<long long>(sorted[count - 1]) - sorted[0] + 1;
+    const long long span = static_cast<long long>(sorted.back()) - sorted.front() + 1;
     if (span > kMaxSpan) return;
-    m_nMinId = sorted[0];
+    m_nMinId = sorted.front();
     m_nDefaultId = defaultId == -1 ? m_nMinId : defaultId;
     const auto slots = static_cast<std::size_t>(span);
     std::unique_ptr<int[]> slotIds(new int[slots]);
@@ -36,11 +36,11 @@ void CBitmapTable::build(const int* ids, int count, int defaultId, bool useAlpha
     m_ppBitmaps = slotBitmaps.release();
     m_nCount = static_cast<int>(span);
 
-    int next = 0;
+    std::size_t next = 0;
     for (int i = 0; i < m_nCount; ++i) {
         const int id = m_nMinId + i;
-        while (next < count && sorted[next] < id) ++next;
-        if (next < count && sorted[next] == id) {
+        while (next < sorted.size() && sorted[next] < id) ++next;
+        if (next < sorted.size() && sorted[next] == id) {
             m_pIds[i] = id;
             m_ppBitmaps[i] = new VSTGUI::CBitmap(id);
             m_ppBitmaps[i]->setNoAlpha(!useAlpha);

@@ -1,6 +1,8 @@
 #pragma once
 // Owning float array with its element count; every (re)creation starts at 0.0.
 
+#include <cstddef>
+
 class CoefficientArray {
 public:
     CoefficientArray() = default;
@@ -12,7 +14,7 @@ public:
     void create(int n) {
         release();
         if (n <= 0) return;
-        m_pData = new float[n]();
+        m_pData = new float[static_cast<std::size_t>(n)]();
         m_nCount = n;
     }
 

@@ -29,8 +29,8 @@ OnsetDetector::OnsetDetector(PitchDetector* ring, int frameLength, int lookahead
         m_windowed.init(m_nChannels, frameLength);
         m_previous.init(m_nChannels, frameLength / 2);
         m_pWindow = new Hamming(m_nChannels, frameLength);
-        m_pFlux = new float[m_nFluxLength]();
-        m_pAheadFlux = new float[m_nLookahead > 0 ? m_nLookahead : 1]();
+        m_pFlux = new float[static_cast<std::size_t>(m_nFluxLength)]();
+        m_pAheadFlux = new float[static_cast<std::size_t>(m_nLookahead > 0 ? m_nLookahead : 1)]();
         m_aheadHeld.init(m_nLookahead > 0 ? m_nLookahead : 1, m_nChannels * (frameLength / 2));
     } catch (...) {
         m_aheadHeld.release();
@@ -321,10 +321,12 @@ float OnsetDetector::peakInRange(double start, int count, double* peakPosition) 
     *peakPosition = start;
     double a = std::trunc(start / m_nHop);
     double b = std::trunc((start + count) / m_nHop);
-    const double lo = static_cast<double>(m_nFrames) - m_nFluxLength;
-    if (b < lo || a > m_nFrames) return 0.0f;
+    // Frame counts stay far below 2^53: as doubles they are exact.
+    const double frames = static_cast<double>(m_nFrames);
+    const double lo = frames - m_nFluxLength;
+    if (b < lo || a > frames) return 0.0f;
     if (a < lo) a = lo;
-    if (b > m_nFrames) b = m_nFrames;
+    if (b > frames) b = frames;
     if (a < 0.0) a = 0.0;
     float best = 0.0f;
     const std::int64_t last = static_cast<std::int64_t>(b);

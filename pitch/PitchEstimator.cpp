@@ -38,7 +38,7 @@ PitchEstimator::PitchEstimator(double sampleRate, int frameLength)
       m_pPeak(chooseWindowPeak()),
       m_pFirstMaximum(chooseFirstMaximum()),
       m_pFirstMinimum(chooseFirstMinimum()),
-      m_pWork(new float[frameLength > 0 ? frameLength : 1]()),
+      m_pWork(new float[static_cast<std::size_t>(frameLength > 0 ? frameLength : 1)]()),
       m_bFlatten(false),
       m_fPrevEnergy(0.0f),
       m_fPrevLag(0.0f),

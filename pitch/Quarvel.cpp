@@ -86,7 +86,7 @@ Quarvel::Quarvel(PitchDetector* detector, double sampleRate)
         m_grain.init(m_nChannels, m_nBufferFrames);
         m_output.init(m_nChannels, m_nBufferFrames);
         m_crossfade.init(m_nChannels, m_nBufferFrames);
-        m_ppStepRows = new float*[m_nChannels > 0 ? m_nChannels : 1]();
+        m_ppStepRows = new float*[static_cast<std::size_t>(m_nChannels > 0 ? m_nChannels : 1)]();
     } catch (...) {
         m_crossfade.release();
         m_output.release();

@@ -122,7 +122,7 @@ RealFFT::RealFFT(int N) : RealFFT(N, FFTKernelKind::Best) {}
 RealFFT::RealFFT(int N, FFTKernelKind kernel)
     : m_nOrder(0),
       m_nSize(N),
-      m_pCosTable(new float[N > 0 ? N / 4 + 1 : 1]()),
+      m_pCosTable(new float[static_cast<std::size_t>(N > 0 ? N / 4 + 1 : 1)]()),
       m_nPlanFloats(0),
       m_plan(),
       m_pKernel(nullptr) {

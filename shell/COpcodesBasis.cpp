@@ -163,7 +163,8 @@ void COpcodesBasis::setRecord(const ParameterRecord& record) {
     const int index = record.m_nIndex;
     if (!isValidIndex(index)) return;
     // The new block first: when it cannot be had, the table keeps the record and block it had.
-    unsigned char* block = record.m_nSize > 4 ? new unsigned char[static_cast<std::size_t>(record.m_nSize)]() : nullptr;
+    const std::size_t bytes = record.m_nSize > 4 ? static_cast<std::size_t>(record.m_nSize) : 0;
+    unsigned char* block = bytes > 0 ? new unsigned char[bytes]() : nullptr;
     ParameterRecord& r = m_pRecords[index];
     r = record;
     delete[] m_ppData[index];

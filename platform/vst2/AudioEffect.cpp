@@ -184,11 +184,11 @@ void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
     const std::size_t limit = static_cast<std::size_t>(maxLen) - 1;
     for (int decimals = 2; decimals >= 0; --decimals) {
         const int n = std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, static_cast<double>(value));
-        if (n >= 0 && static_cast<std::size_t>(n) <= limit) return vst2::copyString(text, buffer, maxLen);
+        if (n >= 0 && static_cast<std::size_t>(n) <= limit) return vst2::copyString(text, buffer, static_cast<std::size_t>(maxLen));
     }
     for (int digits = 1; digits >= 0; --digits) {
         const int n = std::snprintf(buffer, sizeof(buffer), "%.*e", digits, static_cast<double>(value));
-        if (n >= 0 && static_cast<std::size_t>(n) <= limit) return vst2::copyString(text, buffer, maxLen);
+        if (n >= 0 && static_cast<std::size_t>(n) <= limit) return vst2::copyString(text, buffer, static_cast<std::size_t>(maxLen));
     }
     vst2::copyString(text, buffer, static_cast<std::size_t>(maxLen));
 }

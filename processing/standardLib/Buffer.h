@@ -3,6 +3,7 @@
 
 #include "processing/standardLib/IBuffer.h"
 
+#include <cstddef>
 #include <new>
 
 namespace standardLib {
@@ -22,7 +23,7 @@ public:
         m_pData = nullptr;
         m_nSize = 0;
         if (size < 0) throw std::bad_array_new_length();
-        m_pData = new T[size]();
+        m_pData = new T[static_cast<std::size_t>(size)]();
         m_nSize = size;
     }
 

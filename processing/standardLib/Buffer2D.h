@@ -3,6 +3,7 @@
 
 #include "processing/standardLib/IBuffer.h"
 
+#include <cstddef>
 #include <new>
 
 namespace standardLib {
@@ -20,9 +21,9 @@ public:
     void resize(int channels, int length) {
         release();
         if (channels < 0 || length < 0) throw std::bad_array_new_length();
-        T** table = new T*[channels]();
+        T** table = new T*[static_cast<std::size_t>(channels)]();
         try {
-            for (int r = 0; r < channels; ++r) table[r] = new T[length]();
+            for (int r = 0; r < channels; ++r) table[r] = new T[static_cast<std::size_t>(length)]();
         } catch (...) {
             for (int r = 0; r < channels; ++r) delete[] table[r];
             delete[] table;

@@ -346,7 +346,7 @@ TEST_F(NativeButton, CaptionInTheSystemCodePageTooltipInUnicode) {
     HWND tipWindow = added[0];
     EXPECT_EQ(GetParent(tipWindow), nullptr);
     EXPECT_EQ(GetWindow(tipWindow, GW_OWNER), nullptr);
-    EXPECT_TRUE(GetWindowLongW(tipWindow, GWL_STYLE) & WS_POPUP);
+    EXPECT_TRUE(static_cast<DWORD>(GetWindowLongW(tipWindow, GWL_STYLE)) & WS_POPUP);
     ASSERT_EQ(SendMessageW(tipWindow, TTM_GETTOOLCOUNT, 0, 0), 1);
     wchar_t text[CVstWButton::kToolTipUnits] = {};
     TTTOOLINFOW tool{};

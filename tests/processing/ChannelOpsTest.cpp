@@ -164,7 +164,7 @@ TEST(ChannelOpsMixDown, AveragesChannels) {
         const int channels = static_cast<int>(k.values.size());
         SCOPED_TRACE(channels);
         Block src(channels, 10);
-        for (int c = 0; c < channels; ++c) std::fill(src.row(c).begin(), src.row(c).end(), k.values[c]);
+        for (int c = 0; c < channels; ++c) std::fill(src.row(c).begin(), src.row(c).end(), k.values[static_cast<std::size_t>(c)]);
         std::vector<float> out(6, kGuard);
         mixDownChannels(channels, src.ptrs(), 2, out.data() + 1, 4);
         EXPECT_EQ(out[0], kGuard);

@@ -26,12 +26,12 @@ Font::Font(FT_Library library, const std::string& path) {
 Font::~Font() { FT_Done_Face(m_face); }
 
 Canvas::Canvas(int width, int height)
-    : m_nWidth(width), m_nHeight(height), m_pixels(static_cast<std::size_t>(width) * height * 4, 0.0) {}
+    : m_nWidth(width), m_nHeight(height), m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0) {}
 
 void Canvas::blend(int x, int y, const Colour& colour, double coverage) {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
     const double a = colour.a * coverage;
-    double* p = &m_pixels[(static_cast<std::size_t>(y) * m_nWidth + x) * 4];
+    double* p = &m_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) + static_cast<std::size_t>(x)) * 4];
     p[0] = colour.r * a + p[0] * (1.0 - a);
     p[1] = colour.g * a + p[1] * (1.0 - a);
     p[2] = colour.b * a + p[2] * (1.0 - a);
@@ -45,7 +45,7 @@ double Canvas::textWidth(const Font& font, const std::string& text, int pixelSiz
     double width = 0.0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (FT_Load_Char(face, static_cast<unsigned char>(text[i]), FT_LOAD_NO_HINTING) != 0) continue;
-        width += face->glyph->linearHoriAdvance / 65536.0;
+        width += static_cast<double>(face->glyph->linearHoriAdvance) / 65536.0;
         if (i + 1 < text.size()) width += letterSpacing;
     }
     return width;
@@ -72,7 +72,7 @@ void Canvas::text(const Font& font, const std::string& text, double x, double ba
                 if (value != 0) blend(left + static_cast<int>(column), top + static_cast<int>(row), colour, value / 255.0);
             }
         }
-        pen += glyph->linearHoriAdvance / 65536.0 + letterSpacing;
+        pen += static_cast<double>(glyph->linearHoriAdvance) / 65536.0 + letterSpacing;
     }
     FT_Set_Transform(face, nullptr, nullptr);
 }
@@ -82,7 +82,7 @@ std::vector<unsigned char> Canvas::rgba() const {
     for (std::size_t i = 0; i < m_pixels.size(); i += 4) {
         const double a = m_pixels[i + 3];
         auto byte = [](double v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-        for (int c = 0; c < 3; ++c) out[i + c] = a > 0.0 ? byte(m_pixels[i + c] / a) : 0;
+        for (std::size_t c = 0; c < 3; ++c) out[i + c] = a > 0.0 ? byte(m_pixels[i + c] / a) : 0;
         out[i + 3] = byte(a);
     }
     return out;

@@ -29,7 +29,7 @@ bool matches(const artwork::Picture& picture, const std::string& folder) {
     int largest = 0;
     for (std::size_t i = 0; i < committed.size(); i += 4) {
         int worst = 0;
-        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(committed[i + c] - picture.rgba[i + c]));
+        for (std::size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(committed[i + c] - picture.rgba[i + c]));
         if (worst > 2) ++differing;
         largest = std::max(largest, worst);
     }

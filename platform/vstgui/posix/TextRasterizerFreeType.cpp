@@ -89,10 +89,15 @@ struct PlacedGlyph {
     std::vector<std::uint8_t> coverage;
 };
 
+// Index of (row, col) in rows of width values; every caller's values are at least 0.
+std::size_t cell(int row, int width, int col) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(col);
+}
+
 void copyGlyphBitmap(const FT_Bitmap& bitmap, PlacedGlyph& glyph) {
     glyph.width = static_cast<int>(bitmap.width);
     glyph.height = static_cast<int>(bitmap.rows);
-    glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
+    glyph.coverage.assign(cell(glyph.height, glyph.width, 0), 0);
     for (int row = 0; row < glyph.height; ++row) {
         const unsigned char* src = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
         for (int col = 0; col < glyph.width; ++col) {
@@ -101,7 +106,7 @@ void copyGlyphBitmap(const FT_Bitmap& bitmap, PlacedGlyph& glyph) {
                 value = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
             else
                 value = src[col];
-            glyph.coverage[static_cast<std::size_t>(row) * glyph.width + col] = value;
+            glyph.coverage[cell(row, glyph.width, col)] = value;
         }
     }
 }
@@ -178,18 +183,18 @@ bool rasterizeText(const char* utf8, const TextStyle& style, TextMask& out) {
     out.top = minY;
     out.width = maxX - minX;
     out.height = maxY - minY;
-    out.coverage.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    out.coverage.assign(cell(out.height, out.width, 0), 0);
     for (const PlacedGlyph& g : glyphs) {
         for (int row = 0; row < g.height; ++row) {
-            std::uint8_t* dst = &out.coverage[static_cast<std::size_t>(g.y - minY + row) * out.width + (g.x - minX)];
-            const std::uint8_t* src = &g.coverage[static_cast<std::size_t>(row) * g.width];
+            std::uint8_t* dst = &out.coverage[cell(g.y - minY + row, out.width, g.x - minX)];
+            const std::uint8_t* src = &g.coverage[cell(row, g.width, 0)];
             for (int col = 0; col < g.width; ++col) dst[col] = std::max(dst[col], src[col]);
         }
     }
     if (underline) {
         for (int row = underlineTop; row < underlineTop + underlineThickness; ++row)
             for (int col = 0; col < advance; ++col)
-                out.coverage[static_cast<std::size_t>(row - minY) * out.width + (col - minX)] = 255;
+                out.coverage[cell(row - minY, out.width, col - minX)] = 255;
     }
     return true;
 }

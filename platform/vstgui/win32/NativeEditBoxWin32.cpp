@@ -66,7 +66,8 @@ public:
         std::vector<wchar_t> wide(kTextLimit + 1, L'\0');
         GetWindowTextW(m_hwnd, wide.data(), static_cast<int>(wide.size()));
         const std::string text = win32::narrow(wide.data());
-        const std::size_t count = text.size() < static_cast<std::size_t>(size - 1) ? text.size() : size - 1;
+        const std::size_t room = static_cast<std::size_t>(size - 1);
+        const std::size_t count = text.size() < room ? text.size() : room;
         std::memcpy(utf8, text.data(), count);
         utf8[count] = '\0';
     }

@@ -115,12 +115,13 @@ bool rasterizeText(const char* utf8, const TextStyle& style, TextMask& out) {
     out.height = height;
     out.left = -pad;
     out.top = -top;
-    out.coverage.resize(static_cast<std::size_t>(width) * height);
+    out.coverage.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(data.Scan0) +
                                                                  static_cast<std::ptrdiff_t>(y) * data.Stride);
         for (int x = 0; x < width; ++x)
-            out.coverage[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((row[x] >> 8) & 0xFFu);
+            out.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>((row[x] >> 8) & 0xFFu);
     }
     canvas.UnlockBits(&data);
     return true;
