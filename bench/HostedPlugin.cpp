@@ -68,6 +68,8 @@ void HostedPlugin::setPreserveFormants(bool on) { m_pInstance->setParameter(2, o
 
 void HostedPlugin::setProgram(int program) { m_pInstance->dispatch(effSetProgram, 0, program); }
 
-void HostedPlugin::process(float** inputs, float** outputs, int frames) { m_pInstance->process(inputs, outputs, frames); }
+void HostedPlugin::process(float** inputs, float** outputs, int frames) {
+    m_pInstance->process(inputs, outputs, frames);
+}
 
 }  // namespace pluginbench

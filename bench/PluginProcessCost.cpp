@@ -60,7 +60,8 @@ double processSeconds(float rate, bool preserveFormants, Input input) {
     std::vector<float*> outputs;
     for (int c = 0; c < kChannels; ++c) {
         for (int b = 0; b < kInputBlocks; ++b)
-            inputs[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] = in[static_cast<std::size_t>(c)].data() + b * kBlock;
+            inputs[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] =
+                in[static_cast<std::size_t>(c)].data() + b * kBlock;
         outputs.push_back(out[static_cast<std::size_t>(c)].data());
     }
     const double blocksPerSecond = static_cast<double>(rate) / kBlock;

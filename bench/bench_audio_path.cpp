@@ -69,8 +69,7 @@ struct BlockFigures {
     double median = 0.0;
 };
 
-BlockFigures runScenario(int rate, int block, int scenario, const std::vector<std::vector<float>>& x,
-                         bool preserve) {
+BlockFigures runScenario(int rate, int block, int scenario, const std::vector<std::vector<float>>& x, bool preserve) {
     const int n = static_cast<int>(x[0].size());
     Settings now{7, 0, preserve ? 1.0f : 0.0f};
     HostedPlugin plugin(static_cast<float>(rate), block, kChannels, now.semitones, now.cents, preserve);
@@ -98,7 +97,8 @@ BlockFigures runScenario(int rate, int block, int scenario, const std::vector<st
             if (blockIndex % 256 == 0) next.preserve = now.preserve > 0.5f ? 0.0f : 1.0f;
         }
         const bool newProgram = scenario == kProgramChanges && p / rate != (p + block) / rate;
-        for (int c = 0; c < kChannels; ++c) in[static_cast<std::size_t>(c)] = const_cast<float*>(x[static_cast<std::size_t>(c)].data()) + p;
+        for (int c = 0; c < kChannels; ++c)
+            in[static_cast<std::size_t>(c)] = const_cast<float*>(x[static_cast<std::size_t>(c)].data()) + p;
         const double start = threadSeconds();
         if (newProgram) plugin.setProgram(++program % 10);
         push(plugin, now, next);
@@ -180,7 +180,8 @@ void BM_SwitchAfterLongRun(benchmark::State& state) {
         const long blocks = static_cast<long>(seconds * rate / block);
         for (long b = 0; b <= blocks; ++b) {
             const int p = static_cast<int>((b * block) % (n - block));
-            for (int c = 0; c < kChannels; ++c) in[static_cast<std::size_t>(c)] = const_cast<float*>(x[static_cast<std::size_t>(c)].data()) + p;
+            for (int c = 0; c < kChannels; ++c)
+                in[static_cast<std::size_t>(c)] = const_cast<float*>(x[static_cast<std::size_t>(c)].data()) + p;
             const double start = threadSeconds();
             if (b == blocks) plugin.setPreserveFormants(false);
             plugin.process(in.data(), o.data(), block);

@@ -40,9 +40,7 @@ struct Rows {
     std::vector<float> window, mono;
 };
 
-void report(benchmark::State& state, int channels) {
-    state.SetItemsProcessed(state.iterations() * channels * kBlock);
-}
+void report(benchmark::State& state, int channels) { state.SetItemsProcessed(state.iterations() * channels * kBlock); }
 
 void BM_CopyChannels(benchmark::State& state) {
     const int ch = static_cast<int>(state.range(0));

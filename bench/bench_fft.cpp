@@ -83,8 +83,7 @@ FFTKernelKind kernelArgument(const benchmark::State& state) {
     return state.range(1) == 0 ? FFTKernelKind::Best : FFTKernelKind::Sse2;
 }
 
-void report(benchmark::State& state, const Batch& batch, const RealFFT& fft, double oursNs,
-            double fftwNs) {
+void report(benchmark::State& state, const Batch& batch, const RealFFT& fft, double oursNs, double fftwNs) {
     const double transforms = static_cast<double>(state.iterations()) * batch.count;
     state.counters["quarvel_ns"] = oursNs / transforms;
     state.counters["fftw_ns"] = fftwNs / transforms;
@@ -184,7 +183,11 @@ void BM_CorrelatorSearch(benchmark::State& state) {
     state.counters["fft_size"] = correlator.getFFTSize();
 }
 BENCHMARK(BM_CorrelatorSearch)
-    ->Args({1, 44100})->Args({2, 44100})->Args({6, 44100})->Args({1, 96000})->Args({6, 96000})
+    ->Args({1, 44100})
+    ->Args({2, 44100})
+    ->Args({6, 44100})
+    ->Args({1, 96000})
+    ->Args({6, 96000})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,8 +14,7 @@ std::vector<float> harmonicTone(double hz, double rate, int n) {
     std::vector<float> x(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         double v = 0.0;
-        for (int h = 1; h * hz < 0.45 * rate; ++h)
-            v += std::sin(2.0 * 3.141592653589793 * h * hz * i / rate) / h;
+        for (int h = 1; h * hz < 0.45 * rate; ++h) v += std::sin(2.0 * 3.141592653589793 * h * hz * i / rate) / h;
         x[static_cast<size_t>(i)] = static_cast<float>(0.3 * v);
     }
     return x;
@@ -48,8 +47,8 @@ void BM_PitchDetectorSecond(benchmark::State& state) {
             benchmark::DoNotOptimize(detector.getLagAt(detector.getTotalWritten() - 7288.0));
         }
     }
-    state.counters["realtime"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * seconds, benchmark::Counter::kIsRate);
+    state.counters["realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * seconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PitchDetectorSecond)->Arg(44100)->Arg(96000)->Unit(benchmark::kMillisecond);
 

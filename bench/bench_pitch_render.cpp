@@ -81,8 +81,7 @@ double rubberBandSeconds(const Channels& x) {
     const int channels = static_cast<int>(x.size());
     const int n = static_cast<int>(x[0].size());
     const RubberBandStretcher::Options options = RubberBandStretcher::OptionEngineFaster |
-                                                 RubberBandStretcher::OptionProcessRealTime |
-                                                 RubberBandStretcher::OptionThreadingNever;
+        RubberBandStretcher::OptionProcessRealTime | RubberBandStretcher::OptionThreadingNever;
     RubberBandStretcher rb(kRate, static_cast<std::size_t>(channels), options);
     rb.setPitchScale(std::pow(2.0, static_cast<double>(kSemitones) / 12.0));
     rb.setMaxProcessSize(kBlock);
@@ -119,7 +118,8 @@ double soundTouchSeconds(const Channels& x, bool quickSeek) {
     for (int p = 0; p + kBlock <= n; p += kBlock) {
         for (int i = 0; i < kBlock; ++i)
             for (int c = 0; c < channels; ++c)
-                interleaved[static_cast<std::size_t>(i * channels + c)] = x[static_cast<std::size_t>(c)][static_cast<std::size_t>(p + i)];
+                interleaved[static_cast<std::size_t>(i * channels + c)] =
+                    x[static_cast<std::size_t>(c)][static_cast<std::size_t>(p + i)];
         st.putSamples(interleaved.data(), kBlock);
         while (st.receiveSamples(out.data(), 4 * kBlock) > 0) {
         }
@@ -161,7 +161,13 @@ void BM_PitchRenderRealTimeFactor(benchmark::State& state) {
     state.counters["stretch_vs_rubberband_r2"] = stretchRtf / rbRtf;
     state.counters["grains_vs_rubberband_r2"] = grainRtf / rbRtf;
 }
-BENCHMARK(BM_PitchRenderRealTimeFactor)->Arg(1)->Arg(2)->Arg(6)->ArgNames({"channels"})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PitchRenderRealTimeFactor)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(6)
+    ->ArgNames({"channels"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // Heap taken while make() runs (the object it builds stays alive until measured).
 template <typename T>
@@ -180,35 +186,45 @@ void BM_InstanceMemory(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(1));
     const double mib = 1024.0 * 1024.0;
     for (auto _ : state) {
-        const double instance = heapBytes<MXQuarvelAlgo>([&] { return new MXQuarvelAlgo(channels, rate, channels, kBlock); });
+        const double instance =
+            heapBytes<MXQuarvelAlgo>([&] { return new MXQuarvelAlgo(channels, rate, channels, kBlock); });
         PitchDetector detector(channels, rate, 1.0f, 2 * rate);
-        const double history = heapBytes<PitchDetector>([&] { return new PitchDetector(channels, rate, 1.0f, 2 * rate); });
+        const double history =
+            heapBytes<PitchDetector>([&] { return new PitchDetector(channels, rate, 1.0f, 2 * rate); });
         const double shifter = heapBytes<Quarvel>([&] { return new Quarvel(&detector, rate); });
-        const double stretcher = heapBytes<TimeStretcher>([&] { return new TimeStretcher(&detector, rate, 1.0f, 0.0f); });
+        const double stretcher =
+            heapBytes<TimeStretcher>([&] { return new TimeStretcher(&detector, rate, 1.0f, 0.0f); });
         const int buffer = std::max(rate, 16384);
         const double splice = heapBytes<SpliceBuffer>([&] { return new SpliceBuffer(channels, buffer); });
         const double resampler = heapBytes<Scrubber>([&] { return new Scrubber(channels, 0.0f, nullptr, 0); });
         const double onsets = heapBytes<OnsetDetector>([&] { return new OnsetDetector(&detector, 128); });
         const double correlator = heapBytes<KCorrFFT>([&] {
-            auto* k = new KCorrFFT(channels, static_cast<int>(rate * (3000.0 / 44100.0)), static_cast<int>(rate * (1900.0 / 44100.0)), 1);
+            auto* k = new KCorrFFT(channels, static_cast<int>(rate * (3000.0 / 44100.0)),
+                                   static_cast<int>(rate * (1900.0 / 44100.0)), 1);
             return k;
         });
-        const double bypass = heapBytes<standardLib::CBypass<float>>([&] { return new standardLib::CBypass<float>(channels, rate, kBlock); });
+        const double bypass = heapBytes<standardLib::CBypass<float>>(
+            [&] { return new standardLib::CBypass<float>(channels, rate, kBlock); });
         const double segments = 2.0 * channels * TimeStretcher::kSegmentFrames * sizeof(float);
         const double shifterRows = 4.0 * channels * buffer * sizeof(float);
         state.counters["instance_MiB"] = instance / mib;
-        state.counters["bypass_MiB"] = bypass / mib;         // the algorithm base's delay ring: 2 s, unused by the product
-        state.counters["history_MiB"] = history / mib;       // two seconds of every channel
+        state.counters["bypass_MiB"] = bypass / mib;    // the algorithm base's delay ring: 2 s, unused by the product
+        state.counters["history_MiB"] = history / mib;  // two seconds of every channel
         state.counters["shifter_rows_MiB"] = shifterRows / mib;  // stage, grain, output, crossfade: a second each
-        state.counters["splice_MiB"] = splice / mib;         // two sums of a second each, the fades
-        state.counters["stretcher_MiB"] = stretcher / mib;   // segments, correlator, onsets, splicer
-        state.counters["segments_MiB"] = segments / mib;     // 2 x 20000 frames of every channel
+        state.counters["splice_MiB"] = splice / mib;             // two sums of a second each, the fades
+        state.counters["stretcher_MiB"] = stretcher / mib;       // segments, correlator, onsets, splicer
+        state.counters["segments_MiB"] = segments / mib;         // 2 x 20000 frames of every channel
         state.counters["correlator_MiB"] = correlator / mib;
         state.counters["onsets_MiB"] = onsets / mib;
         state.counters["resamplers_MiB"] = 2.0 * resampler / mib;
         state.counters["shifter_MiB"] = shifter / mib;
     }
 }
-BENCHMARK(BM_InstanceMemory)->Args({6, 44100})->Args({6, 96000})->Args({2, 44100})->ArgNames({"channels", "rate"})->Iterations(1);
+BENCHMARK(BM_InstanceMemory)
+    ->Args({6, 44100})
+    ->Args({6, 96000})
+    ->Args({2, 44100})
+    ->ArgNames({"channels", "rate"})
+    ->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Prints the cost of sustained denormal input, and of input just above the denormals,
-// against silence through the plug-in as a host drives it (PluginProcessCost.h), for builds without Google Benchmark: the Windows
-// module under wine. The native figures also come from quarvel_bench.
+// against silence through the plug-in as a host drives it (PluginProcessCost.h), for builds without Google Benchmark:
+// the Windows module under wine. The native figures also come from quarvel_bench.
 
 #include <cstdio>
 #include <initializer_list>

@@ -34,8 +34,8 @@ struct Case {
 
 std::string caseName(const Case& c) {
     char text[64];
-    std::snprintf(text, sizeof text, "r%d_c%d_%s_p%+d", c.rate, c.channels,
-                  c.preserve ? "grain" : "stretch", c.semitones);
+    std::snprintf(text, sizeof text, "r%d_c%d_%s_p%+d", c.rate, c.channels, c.preserve ? "grain" : "stretch",
+                  c.semitones);
     return text;
 }
 
@@ -181,8 +181,7 @@ int main(int argc, char** argv) {
             bool complete = static_cast<bool>(f);
             for (const auto& row : y) {
                 std::vector<float> old(row.size());
-                f.read(reinterpret_cast<char*>(old.data()),
-                       static_cast<std::streamsize>(old.size() * sizeof(float)));
+                f.read(reinterpret_cast<char*>(old.data()), static_cast<std::streamsize>(old.size() * sizeof(float)));
                 if (!f) complete = false;
                 for (std::size_t i = 0; i < row.size(); ++i) {
                     signal += static_cast<double>(old[i]) * static_cast<double>(old[i]);
@@ -191,8 +190,8 @@ int main(int argc, char** argv) {
                 }
             }
             const double db = !complete ? 999.0
-                              : error == 0.0 ? -400.0
-                                             : 10.0 * std::log10(error / (signal > 0.0 ? signal : 1e-30));
+                : error == 0.0          ? -400.0
+                                        : 10.0 * std::log10(error / (signal > 0.0 ? signal : 1e-30));
             if (db > worstDb) worstDb = db;
             std::printf("%-32s %016llx %8.1f dB\n", name.c_str(), static_cast<unsigned long long>(h), db);
         } else {

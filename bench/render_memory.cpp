@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    std::printf("render of %.1f minutes of stereo 44.1 kHz audio: peak resident memory %.1f MB (target < 100 MB), "
-                "%.1f s, %.0fx real time\n",
-                minutes, peakMB, seconds, minutes * 60.0 / seconds);
+    std::printf(
+        "render of %.1f minutes of stereo 44.1 kHz audio: peak resident memory %.1f MB (target < 100 MB), "
+        "%.1f s, %.0fx real time\n",
+        minutes, peakMB, seconds, minutes * 60.0 / seconds);
     return peakMB < 100.0 ? 0 : 2;
 }

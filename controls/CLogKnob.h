@@ -50,8 +50,8 @@ protected:
 // The same mapping shown as one frame of a film strip (frames stacked top to bottom).
 class CAnimLogKnob : public CLogKnob {
 public:
-    CAnimLogKnob(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long frames,
-                 long frameHeight, VSTGUI::CBitmap* bitmap, const VSTGUI::CPoint& offset, float base);
+    CAnimLogKnob(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long frames, long frameHeight,
+                 VSTGUI::CBitmap* bitmap, const VSTGUI::CPoint& offset, float base);
     CAnimLogKnob(const CAnimLogKnob& other) = default;
     ~CAnimLogKnob() override;
 

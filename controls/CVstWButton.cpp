@@ -6,8 +6,8 @@
 
 using namespace VSTGUI;
 
-CVstWButton::CVstWButton(const CRect& area, CControlListener* reportTo, CFrame* frame, long controlTag, const char* caption,
-                         int type, const char* toolTip)
+CVstWButton::CVstWButton(const CRect& area, CControlListener* reportTo, CFrame* frame, long controlTag,
+                         const char* caption, int type, const char* toolTip)
     : CControl(area, reportTo, controlTag, nullptr),
       m_bPushState(type != kCheckBox && type != kRadioButton && type != kKickButton),
       m_bCheckState(type == kCheckBox || type == kRadioButton),
@@ -70,8 +70,8 @@ bool CVstWButton::isTypeOf(const char* name) const {
 
 CView* CVstWButton::newCopy() const { return new CVstWButton(*this); }
 
-long CVstWButton::onWindowMessage(CDrawContext* /*context*/, HWND /*window*/, unsigned int /*message*/,
-                                  WPARAM wParam, LPARAM /*lParam*/) {
+long CVstWButton::onWindowMessage(CDrawContext* /*context*/, HWND /*window*/, unsigned int /*message*/, WPARAM wParam,
+                                  LPARAM /*lParam*/) {
     // Low word: the sender's control id (the tag), high word: the notification code.
     const long id = static_cast<long>(wParam & 0xFFFFu);
     const unsigned notification = static_cast<unsigned>((wParam >> 16) & 0xFFFFu);

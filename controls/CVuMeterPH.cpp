@@ -122,7 +122,7 @@ float CVuMeterPH::mapValue(float x) const {
     for (int i = 0; i + 1 < m; ++i) {
         if (x > p[i + 1].input)
             return (x - p[i + 1].input) / (p[i].input - p[i + 1].input) * (p[i].output - p[i + 1].output) +
-                   p[i + 1].output;
+                p[i + 1].output;
     }
     return 0.f;
 }

@@ -83,12 +83,12 @@ public:
     virtual void addKnob(VSTGUI::CControl*& view, const VSTGUI::CRect& area, int tag, int handleId);
     virtual void addKnob(VSTGUI::CControl*& view, int x, int y, int width, int height, int tag, int handleId,
                          int backgroundId);
-    virtual void addAnimKnob(VSTGUI::CControl*& view, const VSTGUI::CRect& area, int tag,
-                             VSTGUI::CBitmap* background, const VSTGUI::CPoint& offset, bool add);
+    virtual void addAnimKnob(VSTGUI::CControl*& view, const VSTGUI::CRect& area, int tag, VSTGUI::CBitmap* background,
+                             const VSTGUI::CPoint& offset, bool add);
     virtual void addVerticalSlider(VSTGUI::CControl*& view, int x, int y, int tag, int handleId, int backgroundId,
                                    bool add);
-    virtual void addHorizontalSlider(VSTGUI::CControl*& view, int x, int y, int tag, int handleId,
-                                     int backgroundId, bool add);
+    virtual void addHorizontalSlider(VSTGUI::CControl*& view, int x, int y, int tag, int handleId, int backgroundId,
+                                     bool add);
     virtual void addParamDisplay(VSTGUI::CControl*& view, const VSTGUI::CRect& area,
                                  VSTGUI::CParamDisplay::StringConvert convert);
     virtual void addDisplay(VSTGUI::CControl*& view, const VSTGUI::CRect& area, int tag, bool add);
@@ -99,8 +99,8 @@ public:
                              const VSTGUI::CRect& secondText, VSTGUI::CColor colour, int value);
 
     virtual bool createControls();
-    virtual void aboutBoxHook(const VSTGUI::CRect& firstText, const VSTGUI::CRect& secondText,
-                              VSTGUI::CColor colour, int value, void* data);
+    virtual void aboutBoxHook(const VSTGUI::CRect& firstText, const VSTGUI::CRect& secondText, VSTGUI::CColor colour,
+                              int value, void* data);
     virtual bool createControl(int x, int y, int width, int height, int index, int parameter,
                                VSTGUI::CBitmap* background, VSTGUI::CBitmap* handle);
     virtual void setTrackOffset(int offset);

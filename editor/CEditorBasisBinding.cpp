@@ -69,8 +69,9 @@ void CEditorBasis::valueChanged(VSTGUI::CControl* control) {
         effect->setParameter(p, v);
     }
     if (m_nVstParameters == 0) {
-        os::messageBox("m_nVstParameters not set. \n Please set m_nVstParameters = kNumControlsVST in Editor\n or call 20 ;)",
-                       "Warning!", MB_TOPMOST | MB_ICONERROR);
+        os::messageBox(
+            "m_nVstParameters not set. \n Please set m_nVstParameters = kNumControlsVST in Editor\n or call 20 ;)",
+            "Warning!", MB_TOPMOST | MB_ICONERROR);
     }
 }
 
@@ -212,10 +213,12 @@ CEditorBasis* editorOf(VSTGUI::CControl* control) {
 
 void controlValueToString(float value, char* text, void* userData) {
     auto* control = static_cast<VSTGUI::CControl*>(userData);
-    if (CEditorBasis* editor = editorOf(control)) editor->formatControlValue(value, text, static_cast<int>(control->getTag()));
+    if (CEditorBasis* editor = editorOf(control))
+        editor->formatControlValue(value, text, static_cast<int>(control->getTag()));
 }
 
 void controlEditToString(char* input, char* text, void* userData) {
     auto* control = static_cast<VSTGUI::CControl*>(userData);
-    if (CEditorBasis* editor = editorOf(control)) editor->convertEditText(input, text, static_cast<int>(control->getTag()));
+    if (CEditorBasis* editor = editorOf(control))
+        editor->convertEditText(input, text, static_cast<int>(control->getTag()));
 }

@@ -16,9 +16,9 @@
 #include "platform/vstgui/CTextEdit.h"
 
 using VSTGUI::CBitmap;
-using VSTGUI::CCoord;
 using VSTGUI::CColor;
 using VSTGUI::CControl;
+using VSTGUI::CCoord;
 using VSTGUI::CPoint;
 using VSTGUI::CRect;
 
@@ -65,8 +65,7 @@ void CEditorBasis::addKnob(CControl*& view, const CRect& area, int tag, int hand
 
 void CEditorBasis::addKnob(CControl*& view, int x, int y, int width, int height, int tag, int handleId,
                            int backgroundId) {
-    CBitmap* background =
-        backgroundId == -1 ? m_bitmapTable.getDefaultBitmap() : m_bitmapTable.getBitmap(backgroundId);
+    CBitmap* background = backgroundId == -1 ? m_bitmapTable.getDefaultBitmap() : m_bitmapTable.getBitmap(backgroundId);
     const bool larger = background != nullptr && background->getWidth() > width && background->getHeight() > height;
     view = new VSTGUI::CKnob(corners(x, y, x + width, y + height), this, tag, background,
                              m_bitmapTable.getBitmap(handleId), larger ? CPoint(x, y) : CPoint(0, 0));
@@ -76,15 +75,14 @@ void CEditorBasis::addKnob(CControl*& view, int x, int y, int width, int height,
 void CEditorBasis::addAnimKnob(CControl*& view, const CRect& area, int tag, CBitmap* background, const CPoint& offset,
                                bool add) {
     const CCoord frameHeight = area.height();
-    auto* knob = new VSTGUI::CAnimKnob(area, this, tag, frameCount(background, frameHeight), frameHeight, background,
-                                       offset);
+    auto* knob =
+        new VSTGUI::CAnimKnob(area, this, tag, frameCount(background, frameHeight), frameHeight, background, offset);
     knob->setTransparency(m_bTransparent);
     view = knob;
     if (add && frame != nullptr) frame->addView(view);
 }
 
-void CEditorBasis::addVerticalSlider(CControl*& view, int x, int y, int tag, int handleId, int backgroundId,
-                                     bool add) {
+void CEditorBasis::addVerticalSlider(CControl*& view, int x, int y, int tag, int handleId, int backgroundId, bool add) {
     CBitmap* handle = m_bitmapTable.getBitmap(handleId);
     CBitmap* background = m_bitmapTable.getBitmap(backgroundId);
     const CCoord length = heightOf(background);

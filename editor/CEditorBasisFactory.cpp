@@ -154,6 +154,7 @@ bool CEditorBasis::createControl(int x, int y, int width, int height, int index,
     };
     if (!type->build(site, type->variant)) return false;
 
-    if (view != nullptr && equalsIgnoreCase(record.m_szStyle, description::kValueStyleNoMouse)) view->setMouseEnabled(false);
+    if (view != nullptr && equalsIgnoreCase(record.m_szStyle, description::kValueStyleNoMouse))
+        view->setMouseEnabled(false);
     return true;
 }

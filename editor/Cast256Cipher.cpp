@@ -13,16 +13,13 @@ inline std::uint32_t rotl(std::uint32_t x, std::uint32_t r) {
 }
 
 inline std::uint32_t sboxes1(std::uint32_t i) {
-    return ((kCast256S1[i >> 24] ^ kCast256S2[(i >> 16) & 0xFF]) - kCast256S3[(i >> 8) & 0xFF]) +
-           kCast256S4[i & 0xFF];
+    return ((kCast256S1[i >> 24] ^ kCast256S2[(i >> 16) & 0xFF]) - kCast256S3[(i >> 8) & 0xFF]) + kCast256S4[i & 0xFF];
 }
 inline std::uint32_t sboxes2(std::uint32_t i) {
-    return ((kCast256S1[i >> 24] - kCast256S2[(i >> 16) & 0xFF]) + kCast256S3[(i >> 8) & 0xFF]) ^
-           kCast256S4[i & 0xFF];
+    return ((kCast256S1[i >> 24] - kCast256S2[(i >> 16) & 0xFF]) + kCast256S3[(i >> 8) & 0xFF]) ^ kCast256S4[i & 0xFF];
 }
 inline std::uint32_t sboxes3(std::uint32_t i) {
-    return ((kCast256S1[i >> 24] + kCast256S2[(i >> 16) & 0xFF]) ^ kCast256S3[(i >> 8) & 0xFF]) -
-           kCast256S4[i & 0xFF];
+    return ((kCast256S1[i >> 24] + kCast256S2[(i >> 16) & 0xFF]) ^ kCast256S3[(i >> 8) & 0xFF]) - kCast256S4[i & 0xFF];
 }
 
 inline std::uint32_t f1(std::uint32_t d, std::uint32_t kr, std::uint32_t km) { return sboxes1(rotl(km + d, kr)); }

@@ -98,9 +98,9 @@ bool CEditorBasis::ControlBuilders::knob(const Site& site, int scale) {
     const bool logarithmic = scale == kLogarithmicScale;
     VSTGUI::CKnob* knob;
     if (site.background != nullptr) {
-        knob = logarithmic ? new CLogKnob(site.area, &editor, site.tag, site.background, site.handle, kNoOffset,
-                                          logBase(site.record))
-                           : new VSTGUI::CKnob(site.area, &editor, site.tag, site.background, site.handle, kNoOffset);
+        knob = logarithmic
+            ? new CLogKnob(site.area, &editor, site.tag, site.background, site.handle, kNoOffset, logBase(site.record))
+            : new VSTGUI::CKnob(site.area, &editor, site.tag, site.background, site.handle, kNoOffset);
         knob->setTransparency(editor.m_bTransparent);
     } else {
         knob = logarithmic ? new CLogKnob(site.area, &editor, site.tag, site.templateBackground, site.handle,
@@ -153,8 +153,8 @@ bool CEditorBasis::ControlBuilders::numberEdit(const Site& site, int) {
 }
 
 bool CEditorBasis::ControlBuilders::textEdit(const Site& site, int) {
-    auto* edit = new VSTGUI::CTextEdit(site.textArea, &site.editor, site.tag, nullptr, site.background,
-                                       textStyle(site.record));
+    auto* edit =
+        new VSTGUI::CTextEdit(site.textArea, &site.editor, site.tag, nullptr, site.background, textStyle(site.record));
     dressText(site, edit);
     edit->setTextEditConvert(controlEditToString, edit);
     site.view = edit;

@@ -25,7 +25,7 @@ struct CEditorBasis::ControlBuilders {
         CEditorBasis& editor;
         ControlRecord& record;
         VSTGUI::CControl*& view;
-        int tag;  // the record's position
+        int tag;        // the record's position
         int parameter;  // -1 for none
         VSTGUI::CBitmap* background;
         VSTGUI::CBitmap* handle;
@@ -75,4 +75,3 @@ struct CEditorBasis::ControlBuilders {
 
     static const ControlType kTypes[];
 };
-

@@ -14,7 +14,7 @@ constexpr char kElementBitmap[] = "bitmap";  // the resource kinds, children of 
 constexpr char kElementPng[] = "png";
 constexpr char kElementCursor[] = "cursor";
 constexpr char kElementIcon[] = "icon";
-constexpr char kElementTemplate[] = "template";  // each child is one control
+constexpr char kElementTemplate[] = "template";    // each child is one control
 constexpr char kElementContainer[] = "container";  // a control too: a view container
 
 // Attributes of the encoding.

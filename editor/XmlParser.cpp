@@ -28,14 +28,8 @@ struct GlyphGroup {
 
 // Every other byte is 6 pixels wide.
 const GlyphGroup kGlyphGroups[] = {
-    {0, "\n"},
-    {2, "!il"},
-    {3, " .:;fjt|"},
-    {4, "(),-/1IJ[]rsz\\"},
-    {5, "023456789?L_acex{}"},
-    {7, "ACDGHNU"},
-    {8, "MOQmw"},
-    {10, "W"},
+    {0, "\n"},      {2, "!il"},   {3, " .:;fjt|"}, {4, "(),-/1IJ[]rsz\\"}, {5, "023456789?L_acex{}"},
+    {7, "ACDGHNU"}, {8, "MOQmw"}, {10, "W"},
 };
 
 int styleNumber(const char* value) {
@@ -195,9 +189,7 @@ XmlParser::XmlParser() : m_defaults(kDefaultParameterRecord) {
     XML_Parse(m_hParser, kRootOpen, static_cast<int>(sizeof kRootOpen - 1), 0);
 }
 
-XmlParser::~XmlParser() {
-    XML_Parse(m_hParser, kRootClose, static_cast<int>(sizeof kRootClose - 1), 1);
-}
+XmlParser::~XmlParser() { XML_Parse(m_hParser, kRootClose, static_cast<int>(sizeof kRootClose - 1), 1); }
 
 void XmlParser::parse(std::istream& in) {
     m_controls.clear();
@@ -224,13 +216,12 @@ void XmlParser::startElement(const XML_Char* name, const XML_Char** attributes) 
     m_elementStack.emplace_back(name);
     ++m_nDepth;
     const std::string element = name;
-    const std::string parent =
-        m_elementStack.size() >= 2 ? m_elementStack[m_elementStack.size() - 2] : std::string();
+    const std::string parent = m_elementStack.size() >= 2 ? m_elementStack[m_elementStack.size() - 2] : std::string();
 
     if (element == kElementEncoding) readEncoding(attributes);
     if (parent == kElementParameters) readParameter(attributes);
-    if (parent == kElementResources && (element == kElementBitmap || element == kElementPng ||
-                                        element == kElementCursor || element == kElementIcon)) {
+    if (parent == kElementResources &&
+        (element == kElementBitmap || element == kElementPng || element == kElementCursor || element == kElementIcon)) {
         readResource(element, attributes);
     }
     if (element == kElementTemplate) readTemplate(attributes);

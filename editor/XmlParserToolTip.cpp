@@ -13,12 +13,11 @@ struct ToolTipEscape {
 
 // Accented letters of ISO 8859-1 / code page 1252, and the line feed.
 const ToolTipEscape kEscapes[] = {
-    {'\\', 'n', 0x0A}, {'\\', 'e', 0xE8}, {'\\', 'E', 0xC8}, {'/', 'e', 0xE9}, {'/', 'E', 0xC9},
-    {'!', 'e', 0xEA},  {'!', 'E', 0xCA},  {'%', 'e', 0xEB},  {'%', 'E', 0xCB}, {'\\', 'a', 0xE0},
-    {'\\', 'A', 0xC0}, {'/', 'a', 0xE1},  {'/', 'A', 0xC1},  {'%', 'a', 0xE4}, {'%', 'A', 0xC4},
-    {'%', 'i', 0xEF},  {'%', 'I', 0xCF},  {'/', 'o', 0xF4},  {'/', 'O', 0xD4}, {'%', 'o', 0xF6},
-    {'%', 'O', 0xD6},  {'\\', 'u', 0xF9}, {'\\', 'U', 0xD9}, {'/', 'u', 0xFB}, {'/', 'U', 0xDB},
-    {'%', 'u', 0xFC},  {'%', 'U', 0xDC},  {'/', 'c', 0xE7},  {'/', 'C', 0xC7},
+    {'\\', 'n', 0x0A}, {'\\', 'e', 0xE8}, {'\\', 'E', 0xC8}, {'/', 'e', 0xE9},  {'/', 'E', 0xC9},  {'!', 'e', 0xEA},
+    {'!', 'E', 0xCA},  {'%', 'e', 0xEB},  {'%', 'E', 0xCB},  {'\\', 'a', 0xE0}, {'\\', 'A', 0xC0}, {'/', 'a', 0xE1},
+    {'/', 'A', 0xC1},  {'%', 'a', 0xE4},  {'%', 'A', 0xC4},  {'%', 'i', 0xEF},  {'%', 'I', 0xCF},  {'/', 'o', 0xF4},
+    {'/', 'O', 0xD4},  {'%', 'o', 0xF6},  {'%', 'O', 0xD6},  {'\\', 'u', 0xF9}, {'\\', 'U', 0xD9}, {'/', 'u', 0xFB},
+    {'/', 'U', 0xDB},  {'%', 'u', 0xFC},  {'%', 'U', 0xDC},  {'/', 'c', 0xE7},  {'/', 'C', 0xC7},
 };
 
 const ToolTipEscape* findEscape(char first, char second) {

@@ -61,10 +61,9 @@ void expatpp::characterData(const XML_Char* /*text*/, int /*length*/) {}
 void expatpp::processingInstruction(const XML_Char* /*target*/, const XML_Char* /*data*/) {}
 void expatpp::defaultData(const XML_Char* /*text*/, int /*length*/) {}
 int expatpp::notStandalone() { return 0; }
-void expatpp::unparsedEntityDecl(const XML_Char* /*entityName*/, const XML_Char* /*base*/,
-                                 const XML_Char* /*systemId*/, const XML_Char* /*publicId*/,
-                                 const XML_Char* /*notationName*/) {}
-void expatpp::notationDecl(const XML_Char* /*notationName*/, const XML_Char* /*base*/,
-                           const XML_Char* /*systemId*/, const XML_Char* /*publicId*/) {}
+void expatpp::unparsedEntityDecl(const XML_Char* /*entityName*/, const XML_Char* /*base*/, const XML_Char* /*systemId*/,
+                                 const XML_Char* /*publicId*/, const XML_Char* /*notationName*/) {}
+void expatpp::notationDecl(const XML_Char* /*notationName*/, const XML_Char* /*base*/, const XML_Char* /*systemId*/,
+                           const XML_Char* /*publicId*/) {}
 void expatpp::startNamespaceDecl(const XML_Char* /*prefix*/, const XML_Char* /*uri*/) {}
 void expatpp::endNamespaceDecl(const XML_Char* /*prefix*/) {}

@@ -75,7 +75,7 @@ void buildViews(const std::vector<std::string>& texts, int parameterCount) {
     COpcodesBasis table(std::max(1, std::min(parameterCount, kMaxTableParameters)));
     CEditorBasis editor(nullptr, &table, nullptr);
     const int flags = CEditorBasis::kLoadBitmaps | CEditorBasis::kLoadControls | CEditorBasis::kLoadParameters |
-                      CEditorBasis::kReplaceValues;
+        CEditorBasis::kReplaceValues;
     for (const std::string& text : texts) {
         std::istringstream in(text);
         editor.buildFromDescription(in, flags);

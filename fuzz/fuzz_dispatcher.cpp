@@ -135,18 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.001f * static_cast<float>(i % 997);
     for (int step = 0; step < 48 && !in.empty(); ++step) {
         switch (in.take<std::uint8_t>() % 4) {
-            case 0:
-                effect->setParameter(effect, in.take<VstInt32>() % 5, in.take<float>());
-                break;
-            case 1:
-                effect->getParameter(effect, in.take<VstInt32>());
-                break;
-            case 2:
-                processBlock(effect, in, samples);
-                break;
-            default:
-                callDispatcher(effect, in);
-                break;
+            case 0: effect->setParameter(effect, in.take<VstInt32>() % 5, in.take<float>()); break;
+            case 1: effect->getParameter(effect, in.take<VstInt32>()); break;
+            case 2: processBlock(effect, in, samples); break;
+            default: callDispatcher(effect, in); break;
         }
     }
     fuzzing::dispatch(effect, effClose);

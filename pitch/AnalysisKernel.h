@@ -16,8 +16,8 @@ using WindowProduct = void (*)(int channels, const float* w, int n, const float*
 WindowProduct chooseWindowProduct();
 
 // Built with AVX enabled; called only where the processor supports it.
-void windowChannelsAvx(int channels, const float* w, int n, const float* const* src, int srcOffset,
-                       float* const* dst, int dstOffset);
+void windowChannelsAvx(int channels, const float* w, int n, const float* const* src, int srcOffset, float* const* dst,
+                       int dstOffset);
 
 using ClipBelow = void (*)(float* x, int n, float level);
 

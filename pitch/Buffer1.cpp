@@ -12,9 +12,7 @@ Buffer1::Buffer1(int channels, int length, void* externalMemory, int externalByt
       m_nWriteIndex(0),
       m_dTotalWritten(0.0) {}
 
-Buffer1::~Buffer1() {
-    delete m_pArena;
-}
+Buffer1::~Buffer1() { delete m_pArena; }
 
 void Buffer1::reset() {
     clearChannels(m_nChannels, m_ppData, 0, m_nLength);
@@ -47,8 +45,7 @@ int Buffer1::read(double position, float** out, int outOffset, int n, int* got) 
     return readChannels(m_nChannels, position, out, outOffset, n, got);
 }
 
-int Buffer1::readChannels(int channels, double position, float** out, int outOffset, int n,
-                          int* got) {
+int Buffer1::readChannels(int channels, double position, float** out, int outOffset, int n, int* got) {
     *got = 0;
     if (channels > m_nChannels) channels = m_nChannels;
     if (channels < 0) channels = 0;

@@ -47,9 +47,8 @@ inline typename V::T rotate(typename V::T a) {
 
 // Four-point transform of a, b, c, d.
 template <class V, bool Inverse>
-inline void radix4(typename V::T a, typename V::T b, typename V::T c, typename V::T d,
-                   typename V::T& y0, typename V::T& y1, typename V::T& y2,
-                   typename V::T& y3) {
+inline void radix4(typename V::T a, typename V::T b, typename V::T c, typename V::T d, typename V::T& y0,
+                   typename V::T& y1, typename V::T& y2, typename V::T& y3) {
     const typename V::T t0 = V::add(a, c);
     const typename V::T t1 = V::sub(a, c);
     const typename V::T t2 = V::add(b, d);
@@ -67,8 +66,8 @@ inline void firstRadix4(const float* x, float* y, int nc) {
     const int step = nc / 2;
     for (int i = 0; i < step; i += 2 * V::kComplex) {
         T a, b, c, d;
-        radix4<V, Inverse>(V::load(x + i), V::load(x + step + i), V::load(x + 2 * step + i),
-                           V::load(x + 3 * step + i), a, b, c, d);
+        radix4<V, Inverse>(V::load(x + i), V::load(x + step + i), V::load(x + 2 * step + i), V::load(x + 3 * step + i),
+                           a, b, c, d);
         V::store(y + i, a);
         V::store(y + step + i, b);
         V::store(y + 2 * step + i, c);
@@ -104,11 +103,9 @@ inline void middlePass(const float* x, float* y, int s, int m, const float* tw) 
         float* y0 = y + step * p;
         for (int i = 0; i < step; i += 2 * V::kComplex) {
             T a, b, c, d;
-            radix4<V, Inverse>(V::load(x0 + i),
-                               twiddle<V, Inverse>(V::load(x0 + step + i), c1, s1),
+            radix4<V, Inverse>(V::load(x0 + i), twiddle<V, Inverse>(V::load(x0 + step + i), c1, s1),
                                twiddle<V, Inverse>(V::load(x0 + 2 * step + i), c2, s2),
-                               twiddle<V, Inverse>(V::load(x0 + 3 * step + i), c3, s3), a, b,
-                               c, d);
+                               twiddle<V, Inverse>(V::load(x0 + 3 * step + i), c3, s3), a, b, c, d);
             V::store(y0 + i, a);
             V::store(y0 + out + i, b);
             V::store(y0 + 2 * out + i, c);
@@ -130,11 +127,8 @@ inline void lastPass(const float* x, float* y, const FFTPlan& plan, int nc) {
         V::loadQuads(x + 4 * i, r0, r1, r2, r3);
         T a, b, c, d;
         radix4<V, Inverse>(r0, twiddle<V, Inverse>(r1, V::load(tw + i), V::load(tw + row + i)),
-                           twiddle<V, Inverse>(r2, V::load(tw + 2 * row + i),
-                                               V::load(tw + 3 * row + i)),
-                           twiddle<V, Inverse>(r3, V::load(tw + 4 * row + i),
-                                               V::load(tw + 5 * row + i)),
-                           a, b, c, d);
+                           twiddle<V, Inverse>(r2, V::load(tw + 2 * row + i), V::load(tw + 3 * row + i)),
+                           twiddle<V, Inverse>(r3, V::load(tw + 4 * row + i), V::load(tw + 5 * row + i)), a, b, c, d);
         if (Inverse) {
             a = V::mul(a, scale);
             b = V::mul(b, scale);
@@ -183,8 +177,8 @@ float* complexTransform(const FFTPlan& plan, float* x, float* other) {
 // Inverse, from X to twice the complex spectrum: the mirror image with e^(+2 pi i k/N), +i
 // and no halving. xk gets the values for k, xj those for nc - k, lanes as b.
 template <class V, bool Inverse>
-inline void splitPairs(typename V::T a, typename V::T b, typename V::T cs, typename V::T sn,
-                       typename V::T& xk, typename V::T& xj) {
+inline void splitPairs(typename V::T a, typename V::T b, typename V::T cs, typename V::T sn, typename V::T& xk,
+                       typename V::T& xj) {
     using T = typename V::T;
     const T bc = V::conj(b);
     const T sum = V::add(a, bc);
@@ -228,8 +222,8 @@ void split(const FFTPlan& plan, const float* in, float* out) {
         const int j = nc - k - V::kComplex + 1;
         const int t = 2 * (k - 1);
         T xk, xj;
-        splitPairs<V, Inverse>(V::load(in + 2 * k), V::reverse(V::load(in + 2 * j)),
-                               V::load(cs + t), V::load(sn + t), xk, xj);
+        splitPairs<V, Inverse>(V::load(in + 2 * k), V::reverse(V::load(in + 2 * j)), V::load(cs + t), V::load(sn + t),
+                               xk, xj);
         if (Power) {
             xk = power<V>(xk);
             xj = power<V>(xj);
@@ -249,8 +243,7 @@ inline typename V::T conjTimes(typename V::T a, typename V::T b) {
 // inverse split step of it, in one pass: outA receives the packed spectrum A, outR the
 // input of the inverse complex transform. outA may be za or zb and outR the other one.
 template <class V>
-void crossSplit(const FFTPlan& plan, const float* za, const float* zb, float* outA,
-                float* outR) {
+void crossSplit(const FFTPlan& plan, const float* za, const float* zb, float* outA, float* outR) {
     using T = typename V::T;
     const int nc = plan.nComplex;
     const float a0 = za[0] + za[1], an = za[0] - za[1];
@@ -338,8 +331,13 @@ inline void magnitudes(const float* packed, float* out, int from, int to) {
 
 template <class V>
 constexpr FFTKernel makeKernel(const char* name, void (*magnitude)(const float*, float*, int)) {
-    return FFTKernel{name, V::kComplex < 4 ? 8 : 4 * V::kComplex, &forward<V>, &inverse<V>,
-                     &correlate<V>, magnitude, &forwardPower<V>};
+    return FFTKernel{name,
+                     V::kComplex < 4 ? 8 : 4 * V::kComplex,
+                     &forward<V>,
+                     &inverse<V>,
+                     &correlate<V>,
+                     magnitude,
+                     &forwardPower<V>};
 }
 
 }  // namespace fftkernel

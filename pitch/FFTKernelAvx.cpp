@@ -19,9 +19,7 @@ struct AvxVec {
     static T sub(T a, T b) { return _mm256_sub_ps(a, b); }
     static T mul(T a, T b) { return _mm256_mul_ps(a, b); }
     static T swapRI(T a) { return _mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)); }
-    static T conj(T a) {
-        return _mm256_xor_ps(a, _mm256_set_ps(-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f));
-    }
+    static T conj(T a) { return _mm256_xor_ps(a, _mm256_set_ps(-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f)); }
     // The real parts, the imaginary ones +0.
     static T realsOnly(T a) {
         return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_set_epi32(0, -1, 0, -1, 0, -1, 0, -1)));
@@ -29,13 +27,9 @@ struct AvxVec {
     static T negateRe(T a) {
         return _mm256_xor_ps(a, _mm256_set_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f));
     }
-    static T reverse(T a) {
-        return _mm256_permute_ps(_mm256_permute2f128_ps(a, a, 1), _MM_SHUFFLE(1, 0, 3, 2));
-    }
+    static T reverse(T a) { return _mm256_permute_ps(_mm256_permute2f128_ps(a, a, 1), _MM_SHUFFLE(1, 0, 3, 2)); }
     // The four floats at p in both halves (the tables keep them 16-byte aligned).
-    static T broadcast(const float* p) {
-        return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p));
-    }
+    static T broadcast(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); }
     static T set1(float v) { return _mm256_set1_ps(v); }
     static T dupRe(T a) { return _mm256_moveldup_ps(a); }
     static T dupIm(T a) { return _mm256_movehdup_ps(a); }

@@ -18,7 +18,7 @@
 // plan usable by one thread at a time.
 
 struct FFTPlan {
-    int nComplex = 0;         // nc = N / 2
+    int nComplex = 0;          // nc = N / 2
     bool firstRadix2 = false;  // log2 nc is odd: the first pass has length 2
     bool oddPasses = false;    // the complex transform takes an odd number of passes
     float scale = 0.0f;        // 1 / N, applied by the inverse

@@ -70,12 +70,9 @@ void KCorrFFT::chooseFFTSize() {
 int KCorrFFT::analysedChannels() const { return m_bMono ? (m_nChannels > 0 ? 1 : 0) : m_nChannels; }
 
 // The stereo mix of mono analysis is formed in place from both channels' rows.
-int KCorrFFT::heldRows() const {
-    return (m_bMono && m_nChannels == 2) ? 2 : analysedChannels();
-}
+int KCorrFFT::heldRows() const { return (m_bMono && m_nChannels == 2) ? 2 : analysedChannels(); }
 
-void KCorrFFT::findMinMax(const float* p, int count, float* minValue, int* argMin,
-                          float* maxValue, int* argMax) {
+void KCorrFFT::findMinMax(const float* p, int count, float* minValue, int* argMin, float* maxValue, int* argMax) {
     // The first smallest and the first largest value from p[0] on, each as a running strict
     // comparison finds it (a value that is not a number never wins; one at p[0] keeps both),
     // and the value at that index, so that a zero keeps the sign the scan would keep.
@@ -112,8 +109,7 @@ void KCorrFFT::correlate(int range) {
     }
 }
 
-void KCorrFFT::computeFromRing(Buffer1* history, double templatePosition,
-                               double searchPosition) {
+void KCorrFFT::computeFromRing(Buffer1* history, double templatePosition, double searchPosition) {
     const long long both = static_cast<long long>(m_nTemplateLength) + m_nSearchLength;
     const int nS = static_cast<int>(both < m_nFFTSize ? (both < 0 ? 0 : both) : m_nFFTSize);
     const int nT = clampCount(m_nTemplateLength, m_nFFTSize);
@@ -132,8 +128,7 @@ void KCorrFFT::computeFromRing(Buffer1* history, double templatePosition,
     correlate(m_nSearchLength);
 }
 
-void KCorrFFT::compute(float** templ, int templateCount, float** search, int searchCount,
-                       int range) {
+void KCorrFFT::compute(float** templ, int templateCount, float** search, int searchCount, int range) {
     m_fMinValue = 0.0f;
     m_fMaxValue = 0.0f;
     float** t = m_template.getRows();
@@ -210,8 +205,7 @@ float KCorrFFT::getNormalizedPeak() {
     return -m_fMinValue / m_fMaxValue;
 }
 
-void KCorrFFT::findSegmentPeaks(int** argMins, float** minValues, int** argMaxs,
-                                float** maxValues, int segments) {
+void KCorrFFT::findSegmentPeaks(int** argMins, float** minValues, int** argMaxs, float** maxValues, int segments) {
     if (segments <= 0) return;
     const int channels = analysedChannels();
     int S = m_nSearchLength;

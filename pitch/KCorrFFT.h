@@ -26,8 +26,7 @@ public:
     void setSearchLength(int n);
 
     // One search from caller arrays; extremes over lags 0 .. range - 1.
-    virtual void compute(float** templ, int templateCount, float** search, int searchCount,
-                         int range);
+    virtual void compute(float** templ, int templateCount, float** search, int searchCount, int range);
     // One search with both stretches read from the history by absolute position; extremes
     // over lags 0 .. search length - 1.
     void computeFromRing(Buffer1* history, double templatePosition, double searchPosition);
@@ -40,8 +39,7 @@ public:
     double refineLag();
     // -min / max; 0 for a silent template, 1 when the maximum is 0.
     float getNormalizedPeak();
-    void findSegmentPeaks(int** argMins, float** minValues, int** argMaxs, float** maxValues,
-                          int segments);
+    void findSegmentPeaks(int** argMins, float** minValues, int** argMaxs, float** maxValues, int segments);
 
     int getArgMin() const { return m_nArgMin; }
     float getTemplateEnergy() const { return m_fTemplateEnergy; }
@@ -57,8 +55,7 @@ private:
     int analysedChannels() const;
     int heldRows() const;
     void correlate(int range);
-    static void findMinMax(const float* p, int count, float* minValue, int* argMin,
-                           float* maxValue, int* argMax);
+    static void findMinMax(const float* p, int count, float* minValue, int* argMin, float* maxValue, int* argMax);
 
     int m_nChannels;
     int m_nTemplateLength;

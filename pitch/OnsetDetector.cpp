@@ -236,7 +236,9 @@ inline void addBin(double d, float* held, double* sum, int* rising) {
 }
 
 // Two floats into the low lanes (the integer vector type may alias any data).
-inline __m128 loadPair(const float* p) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))); }
+inline __m128 loadPair(const float* p) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
 
 // Bins k and k + 1 of one channel (within the frame's range): most bins of a frame hold,
 // and a pair that holds whole only decays its held values; a pair with a rise takes both
@@ -244,7 +246,8 @@ inline __m128 loadPair(const float* p) { return _mm_castsi128_ps(_mm_loadl_epi64
 // +0, which leaves the sum, never below +0, as it is), as a single running sum would.
 inline void addPair(const float* mag, float* held, int k, double* sum, int* rising) {
     const __m128d x = _mm_mul_pd(_mm_cvtps_pd(loadPair(mag + k)), _mm_set1_pd(64.0));
-    if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, _mm_setzero_pd()), _mm_cmplt_pd(x, _mm_set1_pd(2147483648.0)))) != 3) {
+    if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(x, _mm_setzero_pd()), _mm_cmplt_pd(x, _mm_set1_pd(2147483648.0)))) !=
+        3) {
         addBin(scaledLevel(mag[k]), held + k, sum, rising);
         addBin(scaledLevel(mag[k + 1]), held + k + 1, sum, rising);
         return;

@@ -63,9 +63,7 @@ PitchDetector::PitchDetector(int channels, double sampleRate, float rateMode, in
     m_pSortBuffer = m_pAnalysisArena->allocateFloats(m_nSlots);
 }
 
-PitchDetector::~PitchDetector() {
-    delete m_pAnalysisArena;
-}
+PitchDetector::~PitchDetector() { delete m_pAnalysisArena; }
 
 void PitchDetector::reset() {
     Buffer1::reset();
@@ -208,8 +206,7 @@ float PitchDetector::getLagAt(double position) {
     const float current = m_pLags[slot];
     const float previous = std::trunc(m_pLags[slot == 0 ? m_nSlots - 1 : slot - 1]);
 
-    if (2.5f * std::fabs(previous - current) > previous)
-        m_pLags[slot] = medianOfAge(age, kUnvoicedBelow, current);
+    if (2.5f * std::fabs(previous - current) > previous) m_pLags[slot] = medianOfAge(age, kUnvoicedBelow, current);
 
     if (current == 0.0f) {
         const float median = medianOfAge(age, kUnvoicedBelow, 0.0f);

@@ -48,7 +48,7 @@ protected:
     int m_nHop;
     int m_nFrameLength;
     bool m_bFullRate;
-    float* m_pFrame;     // the analysis row; the frame being filled starts at m_nFrameStart
+    float* m_pFrame;  // the analysis row; the frame being filled starts at m_nFrameStart
     int m_nFrameStart;
     int m_nFrameFill;
     int m_nSlots;

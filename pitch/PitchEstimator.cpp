@@ -21,7 +21,6 @@ inline int binEdge(float x, int limit) {
     return static_cast<int>(x);
 }
 
-
 }  // namespace
 
 PitchEstimator::PitchEstimator(double sampleRate, int frameLength)
@@ -177,8 +176,7 @@ PitchEstimator::Candidates PitchEstimator::findCandidates(int centre, int minLag
     out.global = m_pFirstMaximum(r, from, end - from);
 
     const int peaks = countStrongPeaks(m_fPeakFraction * r[out.global]);
-    out.peakRatio =
-        static_cast<float>(peaks) / (static_cast<float>(end) / static_cast<float>(out.global));
+    out.peakRatio = static_cast<float>(peaks) / (static_cast<float>(end) / static_cast<float>(out.global));
     return out;
 }
 
@@ -193,8 +191,7 @@ int PitchEstimator::choose(int global, int local) {
 
         float wl = (m_fPrevLag != 0.0f && within20(l, m_fPrevLag)) ? 1.9f : 1.3f;
         if (m_fPrevLag2 != 0.0f && within20(l, m_fPrevLag2)) wl += 0.2f;
-        if (m_fPrevLag != 0.0f && m_fPrevLag2 != 0.0f && within20(m_fPrevLag, m_fPrevLag2))
-            wl += 0.3f;
+        if (m_fPrevLag != 0.0f && m_fPrevLag2 != 0.0f && within20(m_fPrevLag, m_fPrevLag2)) wl += 0.3f;
 
         answer = (wg * m_pWork[global] > wl * m_pWork[local]) ? global : local;
     }
@@ -218,8 +215,7 @@ int PitchEstimator::estimate(const float* frame) {
     const float ratio = bandRatio();
     if (ratio > 2.0f) m_bFlatten = false;
     if (ratio > 4.0f) {
-        const float binsPerHz =
-            static_cast<float>(m_nFrameLength) / static_cast<float>(m_dSampleRate);
+        const float binsPerHz = static_cast<float>(m_nFrameLength) / static_cast<float>(m_dSampleRate);
         clearAbove(binEdge(binsPerHz * m_fHighCutHz, m_nFrameLength / 2));
     }
     if (m_bFlatten) flattenSpectrum();

@@ -6,8 +6,8 @@
 // answer and the global peak beyond the first minimum, weighted by their history.
 // Everything is allocated by the constructor; estimate() allocates nothing (audio thread).
 
-#include "pitch/RealFFT.h"
 #include "pitch/AnalysisKernel.h"
+#include "pitch/RealFFT.h"
 
 class Hanning;
 

@@ -105,9 +105,7 @@ Quarvel::~Quarvel() {
     m_stage.release();
 }
 
-float Quarvel::ratio(float cents) {
-    return static_cast<float>(std::pow(2.0, static_cast<double>(cents) / 1200.0));
-}
+float Quarvel::ratio(float cents) { return static_cast<float>(std::pow(2.0, static_cast<double>(cents) / 1200.0)); }
 
 int Quarvel::getLatency() { return m_formantResampler.getMargin() + m_nPrefill + kFirstRefillDelay; }
 
@@ -332,8 +330,9 @@ void Quarvel::changeToFormant(float /*f*/) {
     m_bDelayFirstBlock = false;
     clearChannels(m_nChannels, m_crossfade.getRows(), 0, lead);
     beginChange(false, m_crossfade.getRows(), lead);
-    const int s = lead + renderStretchFrames(m_nCrossfadeLength, lead, m_stretcher.getFactor(), m_stage.getRows(),
-                                             m_crossfade.getRows(), true);
+    const int s = lead +
+        renderStretchFrames(m_nCrossfadeLength, lead, m_stretcher.getFactor(), m_stage.getRows(), m_crossfade.getRows(),
+                            true);
     const int fade = s < m_nCrossfadeLength ? s : m_nCrossfadeLength;
     m_splice.reset();
     m_formantResampler.reset();
@@ -455,8 +454,7 @@ void Quarvel::makeChange(int frames) {
     if (fadeTo > from) {
         float** o = m_output.getRows();
         float** x = m_crossfade.getRows();
-        crossfadeChannelsFrom(m_nChannels, o, from, x, from, o, from, fadeTo - from, &m_dFadeGain,
-                              1.0 / m_nFadeLength);
+        crossfadeChannelsFrom(m_nChannels, o, from, x, from, o, from, fadeTo - from, &m_dFadeGain, 1.0 / m_nFadeLength);
         m_nFaded = fadeTo - m_nFadeAt;
     }
     const bool faded = m_nFaded >= m_nFadeLength;

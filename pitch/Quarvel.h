@@ -41,7 +41,7 @@ public:
     // the host cuts its blocks.
     virtual int process(float** out, int offset, int n);
     int framesBeforeRefill() const;  // [audio thread]
-    virtual int getLatency();         // [main thread]
+    virtual int getLatency();        // [main thread]
     // [audio thread] One grain step of the formant path into out from frame 0, with the
     // shifts in force; *produced = frames written.
     virtual int renderFormantPreserving(float** out, int* produced);
@@ -142,7 +142,7 @@ private:
     static const int kMaxSteps = 16;
     StretchStep m_steps[kMaxSteps];
     int m_nSteps;
-    int m_nNextStep;     // the first step not begun
+    int m_nNextStep;       // the first step not begun
     float** m_ppStepRows;  // where the steps' input is kept
     int m_nStepRoom;
     int m_nStepFill;

@@ -57,9 +57,7 @@ bool firstPassIsRadix2(int nc) {
     return bits % 2 == 1;
 }
 
-int firstMiddleLength(int nc) {
-    return firstPassIsRadix2(nc) ? 8 : 16;
-}
+int firstMiddleLength(int nc) { return firstPassIsRadix2(nc) ? 8 : 16; }
 
 // Floats of the middle passes' twiddles (the passes between the first and the last).
 int middleTwiddleFloats(int nc) {
@@ -76,14 +74,10 @@ int complexPasses(int nc) {
 
 const FFTKernel* kernelOf(FFTKernelKind kind) {
     switch (kind) {
-        case FFTKernelKind::Avx:
-            return cpuHasAvx() ? &kFFTKernelAvx : nullptr;
-        case FFTKernelKind::Sse2:
-            return &kFFTKernelSse2;
-        case FFTKernelKind::Portable:
-            return &kFFTKernelPortable;
-        default:
-            return nullptr;
+        case FFTKernelKind::Avx: return cpuHasAvx() ? &kFFTKernelAvx : nullptr;
+        case FFTKernelKind::Sse2: return &kFFTKernelSse2;
+        case FFTKernelKind::Portable: return &kFFTKernelPortable;
+        default: return nullptr;
     }
 }
 
@@ -112,8 +106,7 @@ int initCosineTable(RealFFT& fft, int N, float* table) {
         base *= base;
     }
     if (static_cast<int>(power + 0.5f) != N) return 1;
-    for (int i = 0; i <= N / 4; ++i)
-        table[i] = static_cast<float>(std::cos((static_cast<double>(i) * kTwoPi) / N));
+    for (int i = 0; i <= N / 4; ++i) table[i] = static_cast<float>(std::cos((static_cast<double>(i) * kTwoPi) / N));
     return 0;
 }
 
@@ -135,9 +128,7 @@ RealFFT::RealFFT(int N, FFTKernelKind kernel)
     }
 }
 
-RealFFT::~RealFFT() {
-    delete[] m_pCosTable;
-}
+RealFFT::~RealFFT() { delete[] m_pCosTable; }
 
 void RealFFT::buildPlan(FFTKernelKind kernel) {
     const int n = m_nSize;
@@ -148,8 +139,7 @@ void RealFFT::buildPlan(FFTKernelKind kernel) {
     const int splitFloats = 2 * nc;
     // Every part starts on a 64-byte boundary (16 floats).
     auto rounded = [](int floats) { return (floats + 15) / 16 * 16; };
-    m_nPlanFloats = static_cast<std::size_t>(rounded(lastFloats) + rounded(middleFloats) +
-                                             rounded(splitFloats) + n);
+    m_nPlanFloats = static_cast<std::size_t>(rounded(lastFloats) + rounded(middleFloats) + rounded(splitFloats) + n);
     m_pPlanStorage.reset(new float[m_nPlanFloats + 15]());
     float* block = m_pPlanStorage.get();
     while (reinterpret_cast<std::uintptr_t>(block) % 64 != 0) ++block;
@@ -171,15 +161,13 @@ void RealFFT::buildPlan(FFTKernelKind kernel) {
     const int row = 2 * m;
     for (int p = 0; p < m; ++p)
         for (int r = 1; r <= 3; ++r)
-            putPassTwiddle(table, n, 2 * p * r, last + 2 * (r - 1) * row + 2 * p,
-                           last + (2 * r - 1) * row + 2 * p, 1);
+            putPassTwiddle(table, n, 2 * p * r, last + 2 * (r - 1) * row + 2 * p, last + (2 * r - 1) * row + 2 * p, 1);
     // Middle passes of length len: w = e^(2 pi i / len), index p r N / len.
     float* group = middle;
     for (int len = firstMiddleLength(nc); len < nc; len *= 4) {
         for (int p = 0; p < len / 4; ++p, group += 24)
             for (int r = 1; r <= 3; ++r)
-                putPassTwiddle(table, n, p * r * (n / len), group + 8 * (r - 1),
-                               group + 8 * (r - 1) + 4, 2);
+                putPassTwiddle(table, n, p * r * (n / len), group + 8 * (r - 1), group + 8 * (r - 1) + 4, 2);
     }
     // Split step: e^(2 pi i k / N), k = 1 .. nc / 2; exactly i at k = N / 4, which pairs
     // with itself.
@@ -192,17 +180,13 @@ void RealFFT::buildPlan(FFTKernelKind kernel) {
     m_pKernel = chooseKernel(kernel, nc);
 }
 
-bool RealFFT::isUsable() const {
-    return m_pKernel != nullptr;
-}
+bool RealFFT::isUsable() const { return m_pKernel != nullptr; }
 
 bool RealFFT::kernelAvailable(FFTKernelKind kernel) {
     return kernel == FFTKernelKind::Best || kernelOf(kernel) != nullptr;
 }
 
-const char* RealFFT::kernelName() const {
-    return m_pKernel != nullptr ? m_pKernel->name : "none";
-}
+const char* RealFFT::kernelName() const { return m_pKernel != nullptr ? m_pKernel->name : "none"; }
 
 std::size_t RealFFT::tableBytes() const {
     const std::size_t cosines = m_nSize > 0 ? static_cast<std::size_t>(m_nSize / 4 + 1) : 1;

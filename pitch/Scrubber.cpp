@@ -65,12 +65,12 @@ Scrubber::Scrubber(int channels, float quality, void* externalMemory, int extern
     // NaN fails both tests and would give an undefined width: treat it as 0.
     if (!(m_fQuality >= 0.0f)) m_fQuality = 0.0f;
     if (m_fQuality > 1.0f) m_fQuality = 1.0f;
-    m_pArena = new ScratchArena(arenaSize(channels), static_cast<unsigned char*>(externalMemory),
-                                externalBytes);
+    m_pArena = new ScratchArena(arenaSize(channels), static_cast<unsigned char*>(externalMemory), externalBytes);
     m_pFrames = m_pArena->allocateFloats(kHistoryFrames * m_nStride + kScrubberKernelPad);
     m_pTable = m_pArena->allocateFloats(kTableSize);
     m_pPhaseTable = m_pArena->allocateFloats(kPhases * (2 * kMaxHalfWidth + 1) + kScrubberKernelPad);
-    m_ppPendingSource = static_cast<float**>(m_pArena->allocateArray(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1));
+    m_ppPendingSource =
+        static_cast<float**>(m_pArena->allocateArray(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1));
     m_dRatio = 1.0;
     const int k = static_cast<int>(m_fQuality * kWidthSteps);
     const int d = 2 - k / 2;
@@ -88,14 +88,15 @@ const char* Scrubber::kernelName() const { return m_pKernel == nullptr ? "scalar
 
 int Scrubber::arenaSize(int channels) {
     return ScratchArena::sizeForFloats(kHistoryFrames * strideFor(channels) + kScrubberKernelPad) +
-           ScratchArena::sizeForFloats(kTableSize) +
-           ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1) + kScrubberKernelPad) +
-           ScratchArena::sizeFor(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1) + 200;
+        ScratchArena::sizeForFloats(kTableSize) +
+        ScratchArena::sizeForFloats(kPhases * (2 * kMaxHalfWidth + 1) + kScrubberKernelPad) +
+        ScratchArena::sizeFor(static_cast<int>(sizeof(float*)), channels > 0 ? channels : 1) + 200;
 }
 
 void Scrubber::reset() {
     m_bPending = false;
-    std::memset(m_pFrames, 0, sizeof(float) * static_cast<std::size_t>(kHistoryFrames) * static_cast<std::size_t>(m_nStride));
+    std::memset(m_pFrames, 0,
+                sizeof(float) * static_cast<std::size_t>(kHistoryFrames) * static_cast<std::size_t>(m_nStride));
     m_nFill = kKeep;
     m_nPhase = 0;
     m_bFirstBlock = true;
@@ -228,7 +229,8 @@ int Scrubber::filterUnitSteps(int i0, float** dst, int o, int n) const {
     int k = 0;
     for (; k + kLanes <= n; k += kLanes) {
         __m128 y = _mm_setzero_ps();
-        for (int m = 0; m < taps; ++m) y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(coefficients[m]), _mm_loadu_ps(x + k + m)));
+        for (int m = 0; m < taps; ++m)
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(coefficients[m]), _mm_loadu_ps(x + k + m)));
         _mm_storeu_ps(out + k, y);
     }
     return k;
@@ -302,8 +304,9 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
                 r = _mm_sub_ps(r, _mm_and_ps(over, out));
                 _mm_store_si128(reinterpret_cast<__m128i*>(remainders + n), _mm_cvttps_epi32(r));
                 // The sub-phase as subPhases forms it, from the same remainder.
-                _mm_store_si128(reinterpret_cast<__m128i*>(phases + n),
-                                _mm_cvttps_epi32(_mm_mul_ps(_mm_div_ps(r, out), _mm_set1_ps(static_cast<float>(kPhases)))));
+                _mm_store_si128(
+                    reinterpret_cast<__m128i*>(phases + n),
+                    _mm_cvttps_epi32(_mm_mul_ps(_mm_div_ps(r, out), _mm_set1_ps(static_cast<float>(kPhases)))));
                 const __m128i skipped = _mm_add_epi32(_mm_set1_epi32(n * wholeStep), laneSteps);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(starts + n),
                                  _mm_add_epi32(base, _mm_add_epi32(skipped, _mm_cvttps_epi32(q))));
@@ -368,10 +371,12 @@ void Scrubber::subPhases(const int* remainders, int n, int* phases) const {
     int k = 0;
     for (; k + 4 <= n; k += 4) {
         const __m128 b = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(remainders + k)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(phases + k), _mm_cvttps_epi32(_mm_mul_ps(_mm_div_ps(b, out), scale)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(phases + k),
+                        _mm_cvttps_epi32(_mm_mul_ps(_mm_div_ps(b, out), scale)));
     }
     for (; k < n; ++k)
-        phases[k] = static_cast<int>(static_cast<float>(remainders[k]) / static_cast<float>(m_nOut) * static_cast<float>(kPhases));
+        phases[k] = static_cast<int>(static_cast<float>(remainders[k]) / static_cast<float>(m_nOut) *
+                                     static_cast<float>(kPhases));
 }
 
 void Scrubber::correctFirstBlock(float** dst, int dstOffset) {
@@ -511,8 +516,7 @@ int Scrubber::takeOutput(float** dst, int dstOffset, int frames) {
     return m_nOutIndex - base;
 }
 
-void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, int nIn,
-                       int* nOut) {
+void Scrubber::process(float** src, int srcOffset, float** dst, int dstOffset, int nIn, int* nOut) {
     if (nIn == 0) {
         if (*nOut > 0) clearChannels(m_nChannels, dst, dstOffset, *nOut);
         return;

@@ -91,9 +91,9 @@ private:
     int m_nHalfWidth;
     int m_nBlock;
     int m_nFill;
-    int m_nStride;      // floats per history frame: the channels, padded to whole vectors
+    int m_nStride;                    // floats per history frame: the channels, padded to whole vectors
     const ScrubberKernel* m_pKernel;  // null for the plain loop (one channel only)
-    float* m_pFrames;   // 1089 history frames, channels side by side
+    float* m_pFrames;                 // 1089 history frames, channels side by side
     float* m_pTable;
     float* m_pPhaseTable;  // the table in reading order: 256 sub-phases x (2 d + 1) taps
     ScratchArena* m_pArena;

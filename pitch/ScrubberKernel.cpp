@@ -10,12 +10,9 @@ namespace {
 
 const ScrubberKernel* kernelOf(ScrubberKernelKind kind) {
     switch (kind) {
-        case ScrubberKernelKind::Avx:
-            return cpuHasAvx() ? &kScrubberKernelAvx : nullptr;
-        case ScrubberKernelKind::Sse2:
-            return &kScrubberKernelSse2;
-        default:
-            return nullptr;
+        case ScrubberKernelKind::Avx: return cpuHasAvx() ? &kScrubberKernelAvx : nullptr;
+        case ScrubberKernelKind::Sse2: return &kScrubberKernelSse2;
+        default: return nullptr;
     }
 }
 
@@ -25,7 +22,9 @@ const ScrubberKernel* chooseScrubberKernel(ScrubberKernelKind requested, int str
     // One channel: the plain loop where it is asked for, else any kernel (its frames side
     // by side).
     if (stride == 1 && requested == ScrubberKernelKind::Scalar) return nullptr;
-    const auto fits = [stride](const ScrubberKernel* k) { return k != nullptr && (stride == 1 || stride % k->lanes == 0); };
+    const auto fits = [stride](const ScrubberKernel* k) {
+        return k != nullptr && (stride == 1 || stride % k->lanes == 0);
+    };
     const ScrubberKernel* wanted = kernelOf(requested);
     if (fits(wanted)) return wanted;
     for (ScrubberKernelKind kind : {ScrubberKernelKind::Avx, ScrubberKernelKind::Sse2}) {

@@ -19,8 +19,8 @@ struct ScrubberKernel {
     int lanes;  // floats per vector: the kernel serves strides that are multiples of it
     // count output frames into lanes (stride floats a frame): frame k sums, tap by tap in
     // order, table[phases[k] x taps + m] x frames[(starts[k] + m) x stride + l].
-    void (*filter)(const float* table, int taps, const int* phases, const int* starts, int count,
-                   const float* frames, int stride, float* lanes);
+    void (*filter)(const float* table, int taps, const int* phases, const int* starts, int count, const float* frames,
+                   int stride, float* lanes);
     // The same for one channel (stride 1), the sums into out[0 .. count). Reads up to a
     // vector's width past the last tap of a row of the table and of the frames: both are
     // padded by kScrubberKernelPad floats.

@@ -37,7 +37,8 @@ void filterEightLanes(const float* table, int taps, const int* phases, const int
         const float* c = table + phases[k] * taps;
         const float* x = frames + starts[k] * stride;
         __m256 y = _mm256_setzero_ps();
-        for (int m = 0; m < taps; ++m) y = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(c[m]), _mm256_loadu_ps(x + m * stride)));
+        for (int m = 0; m < taps; ++m)
+            y = _mm256_add_ps(y, _mm256_mul_ps(_mm256_set1_ps(c[m]), _mm256_loadu_ps(x + m * stride)));
         _mm256_storeu_ps(lanes + k * stride, y);
     }
     _mm256_zeroupper();
@@ -113,7 +114,8 @@ int storeEightFrames(const float* const* src, int srcOffset, int channels, int n
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256 rows[8];
-        for (int l = 0; l < 8; ++l) rows[l] = l < channels ? _mm256_loadu_ps(src[l] + srcOffset + i) : _mm256_setzero_ps();
+        for (int l = 0; l < 8; ++l)
+            rows[l] = l < channels ? _mm256_loadu_ps(src[l] + srcOffset + i) : _mm256_setzero_ps();
         transpose8(rows);
         for (int l = 0; l < 8; ++l) _mm256_storeu_ps(frames + (i + l) * 8, rows[l]);
     }

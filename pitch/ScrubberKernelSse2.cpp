@@ -9,15 +9,16 @@
 
 namespace {
 
-void filterFourLanes(const float* table, int taps, const int* phases, const int* starts, int count,
-                     const float* frames, int stride, float* lanes) {
+void filterFourLanes(const float* table, int taps, const int* phases, const int* starts, int count, const float* frames,
+                     int stride, float* lanes) {
     for (int k = 0; k < count; ++k) {
         const float* c = table + phases[k] * taps;
         const float* frame = frames + static_cast<std::ptrdiff_t>(starts[k]) * stride;
         for (int group = 0; group < stride; group += 4) {
             __m128 y = _mm_setzero_ps();
             const float* x = frame + group;
-            for (int m = 0; m < taps; ++m) y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(c[m]), _mm_loadu_ps(x + m * stride)));
+            for (int m = 0; m < taps; ++m)
+                y = _mm_add_ps(y, _mm_mul_ps(_mm_set1_ps(c[m]), _mm_loadu_ps(x + m * stride)));
             _mm_storeu_ps(lanes + k * stride + group, y);
         }
     }
@@ -69,7 +70,8 @@ int storeFourFrames(const float* const* src, int srcOffset, int channels, int n,
             for (int l = 0; l < 4; ++l)
                 rows[l] = group + l < channels ? _mm_loadu_ps(src[group + l] + srcOffset + i) : _mm_setzero_ps();
             _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-            for (int l = 0; l < 4; ++l) _mm_storeu_ps(frames + static_cast<std::ptrdiff_t>(i + l) * stride + group, rows[l]);
+            for (int l = 0; l < 4; ++l)
+                _mm_storeu_ps(frames + static_cast<std::ptrdiff_t>(i + l) * stride + group, rows[l]);
         }
     }
     return i;

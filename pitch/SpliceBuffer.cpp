@@ -59,14 +59,13 @@ const float* SpliceBuffer::fadeCoefficients(bool falling, int count) {
     return row;
 }
 
-void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset,
-                          float** dst, int dstOffset, int n, int* delivered) {
+void SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, float** dst, int dstOffset,
+                          int n, int* delivered) {
     float** finished = splice(hop, fadeIn, fadeOut, src, srcOffset, n, delivered);
     copyChannels(m_nChannels, finished, 0, dst, dstOffset, *delivered);
 }
 
-float** SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, int n,
-                             int* delivered) {
+float** SpliceBuffer::splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, int n, int* delivered) {
     const int e = hop < m_nLength ? hop : m_nLength;
     if (n > m_nWritten) m_nWritten = n;
     if (e > m_nWritten) m_nWritten = e;

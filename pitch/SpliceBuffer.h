@@ -23,8 +23,8 @@ public:
     // grain's start, fading in over fadeIn and out over fadeOut frames, and writes the
     // finished frames (min(hop, capacity)) to dst from dstOffset. Needs hop >= 0,
     // fadeIn, fadeOut >= 0 and fadeIn + fadeOut <= n <= capacity.
-    void splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, float** dst,
-                int dstOffset, int n, int* delivered);
+    void splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, float** dst, int dstOffset, int n,
+                int* delivered);
     // The same without the copy: returns the rows that hold the finished frames from 0,
     // valid until the next call or reset.
     float** splice(int hop, int fadeIn, int fadeOut, float** src, int srcOffset, int n, int* delivered);

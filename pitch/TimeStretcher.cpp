@@ -9,9 +9,7 @@
 
 namespace {
 
-int scaled(double sampleRate, double framesAt44k) {
-    return static_cast<int>(sampleRate * (framesAt44k / 44100.0));
-}
+int scaled(double sampleRate, double framesAt44k) { return static_cast<int>(sampleRate * (framesAt44k / 44100.0)); }
 
 const double kSegmentTable[11] = {1900, 1300, 1160, 960, 880, 800, 780, 720, 700, 650, 600};
 
@@ -29,8 +27,7 @@ const int kShortestFadePeriod = 100;
 
 }  // namespace
 
-TimeStretcher::TimeStretcher(PitchDetector* detector, double sampleRate, float factor,
-                             float quality)
+TimeStretcher::TimeStretcher(PitchDetector* detector, double sampleRate, float factor, float quality)
     : m_nChannels(detector->m_nChannels),
       m_dSampleRate(sampleRate),
       m_fFactor(factor),
@@ -54,8 +51,7 @@ TimeStretcher::TimeStretcher(PitchDetector* detector, double sampleRate, float f
     try {
         m_oldSegment.init(m_nChannels, kSegmentFrames);
         m_pSplicer = new CrossfadeSplicer(m_nChannels, 0, m_nTemplateLength);
-        m_pCorrelator = new KCorrFFT(m_nChannels, scaled(sampleRate, 3000.0),
-                                     scaled(sampleRate, 1900.0), 1);
+        m_pCorrelator = new KCorrFFT(m_nChannels, scaled(sampleRate, 3000.0), scaled(sampleRate, 1900.0), 1);
         m_pCorrelator->setTemplateLength(m_nTemplateLength);
         m_pCorrelator->setSearchLength(segmentLength(quality));
         // Frames ready ahead of those done: what a change of path asks about at once (two
@@ -137,8 +133,8 @@ bool TimeStretcher::onsetGate(double position, int count, float* strength, doubl
 
 int TimeStretcher::chooseCandidate(int targetLag) {
     const float q6 = m_fQuality + 6.0f;
-    const float lambda = static_cast<float>(
-        (1.0 - std::pow(0.88, (m_dReadPos - m_dGuardPos) / 1000.0)) * static_cast<double>(q6));
+    const float lambda =
+        static_cast<float>((1.0 - std::pow(0.88, (m_dReadPos - m_dGuardPos) / 1000.0)) * static_cast<double>(q6));
     const float range = m_pCorrelator->getMaxValue() - m_pCorrelator->getMinValue();
     int argMin[6], argMax[6];
     float minValue[6], maxValue[6];

@@ -15,17 +15,14 @@ Windowing::Windowing(int channels, int length)
     m_coefficients.create(length);
 }
 
-Windowing::~Windowing() {
-    m_coefficients.release();
-}
+Windowing::~Windowing() { m_coefficients.release(); }
 
 void Windowing::applyInPlace(float* buffer) {
     if (m_nLength <= 0) return;
     multiplyByWindow(m_coefficients.data(), m_nLength, buffer);
 }
 
-void Windowing::applyStretchedToDouble(float** in, int inOffset, double** out, int outOffset,
-                                       int count) {
+void Windowing::applyStretchedToDouble(float** in, int inOffset, double** out, int outOffset, int count) {
     if (count == m_nLength) {
         applyToDouble(in, inOffset, out, outOffset);
         return;
@@ -41,8 +38,7 @@ void Windowing::applyStretchedToDouble(float** in, int inOffset, double** out, i
         // Past the last coefficient the table has no upper partner: hold the last value.
         const float upper = (j < last) ? w[j + 1] : w[last];
         const float v = (upper - w[j]) * (pos - static_cast<float>(j)) + w[j];
-        for (int c = 0; c < m_nChannels; ++c)
-            out[c][outOffset + i] = static_cast<double>(v * in[c][inOffset + i]);
+        for (int c = 0; c < m_nChannels; ++c) out[c][outOffset + i] = static_cast<double>(v * in[c][inOffset + i]);
         pos += step;
     }
 }
@@ -50,14 +46,12 @@ void Windowing::applyStretchedToDouble(float** in, int inOffset, double** out, i
 void Windowing::applyToDouble(float** in, int inOffset, double** out, int outOffset) {
     const float* w = m_coefficients.data();
     for (int c = 0; c < m_nChannels; ++c)
-        for (int i = 0; i < m_nLength; ++i)
-            out[c][outOffset + i] = static_cast<double>(w[i] * in[c][inOffset + i]);
+        for (int i = 0; i < m_nLength; ++i) out[c][outOffset + i] = static_cast<double>(w[i] * in[c][inOffset + i]);
 }
 
 void Windowing::applyStretched(float** in, int inOffset, float** out, int outOffset, int count) {
     if (count <= 0 || m_nLength <= 0) return;
-    windowChannelsStretched(m_nChannels, m_coefficients.data(), m_nLength, in, inOffset, out,
-                            outOffset, count);
+    windowChannelsStretched(m_nChannels, m_coefficients.data(), m_nLength, in, inOffset, out, outOffset, count);
 }
 
 void Windowing::applyWithOffsets(float** in, int inOffset, float** out, int outOffset) {
@@ -65,26 +59,20 @@ void Windowing::applyWithOffsets(float** in, int inOffset, float** out, int outO
     m_pProduct(m_nChannels, m_coefficients.data(), m_nLength, in, inOffset, out, outOffset);
 }
 
-void Windowing::applyTo(float** in, float** out) {
-    applyWithOffsets(in, 0, out, 0);
-}
+void Windowing::applyTo(float** in, float** out) { applyWithOffsets(in, 0, out, 0); }
 
-void Windowing::applyInPlaceChannels(float** buffer) {
-    applyWithOffsets(buffer, 0, buffer, 0);
-}
+void Windowing::applyInPlaceChannels(float** buffer) { applyWithOffsets(buffer, 0, buffer, 0); }
 
 void Windowing::applyFirstHalf(float** in, int inOffset, float** out, int outOffset, int count) {
     const int half = m_nLength / 2;
     if (count <= 0 || half <= 0) return;
-    windowChannelsStretched(m_nChannels, m_coefficients.data(), half, in, inOffset, out, outOffset,
-                            count);
+    windowChannelsStretched(m_nChannels, m_coefficients.data(), half, in, inOffset, out, outOffset, count);
 }
 
 void Windowing::applySecondHalf(float** in, int inOffset, float** out, int outOffset, int count) {
     const int half = m_nLength / 2;
     if (count <= 0 || half <= 0) return;
-    windowChannelsStretched(m_nChannels, m_coefficients.data() + half, half, in, inOffset, out,
-                            outOffset, count);
+    windowChannelsStretched(m_nChannels, m_coefficients.data() + half, half, in, inOffset, out, outOffset, count);
 }
 
 Hamming::Hamming(int channels, int length) : Windowing(channels, length) {

@@ -5,8 +5,8 @@
 // constructors; the operations allocate nothing, so they may run on the audio thread.
 // in and out may be the same buffers.
 
-#include "pitch/CoefficientArray.h"
 #include "pitch/AnalysisKernel.h"
+#include "pitch/CoefficientArray.h"
 
 class Windowing {
 public:
@@ -19,8 +19,7 @@ public:
     virtual void applyInPlace(float* buffer);
     // The window spread over count points as if periodic (position i x length / count),
     // into double precision.
-    virtual void applyStretchedToDouble(float** in, int inOffset, double** out, int outOffset,
-                                        int count);
+    virtual void applyStretchedToDouble(float** in, int inOffset, double** out, int outOffset, int count);
     virtual void applyToDouble(float** in, int inOffset, double** out, int outOffset);
     // The whole window resampled so its first and last coefficients fall on the first and
     // last of count points.

@@ -34,8 +34,7 @@ void addChannels(int channels, const float* const* a, int aOffset, const float* 
     }
 }
 
-void copyChannels(int channels, const float* const* src, int srcOffset, float* const* dst, int dstOffset,
-                  int n) {
+void copyChannels(int channels, const float* const* src, int srcOffset, float* const* dst, int dstOffset, int n) {
     if (n <= 0) return;
     const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(float);
     for (int c = 0; c < channels; ++c) {
@@ -87,8 +86,8 @@ void multiplyByWindow(const float* w, int n, float* buffer) {
     for (int i = 0; i < n; ++i) buffer[i] = w[i] * buffer[i];
 }
 
-void windowChannels(int channels, const float* w, int n, const float* const* src, int srcOffset,
-                    float* const* dst, int dstOffset) {
+void windowChannels(int channels, const float* w, int n, const float* const* src, int srcOffset, float* const* dst,
+                    int dstOffset) {
     if (n <= 0) return;
     if (channels == 2) {
         const float* s0 = src[0] + srcOffset;

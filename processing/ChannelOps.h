@@ -10,8 +10,7 @@
 void addChannels(int channels, const float* const* a, int aOffset, const float* const* b, int bOffset,
                  float* const* out, int outOffset, int n);
 
-void copyChannels(int channels, const float* const* src, int srcOffset, float* const* dst, int dstOffset,
-                  int n);
+void copyChannels(int channels, const float* const* src, int srcOffset, float* const* dst, int dstOffset, int n);
 
 void clearChannels(int channels, float* const* buffers, int offset, int n);
 
@@ -23,8 +22,8 @@ void mixDownChannels(int channels, const float* const* src, int offset, float* o
 void multiplyByWindow(const float* w, int n, float* buffer);
 
 // dst[c][i] = w[i] x src[c][i], n = window length
-void windowChannels(int channels, const float* w, int n, const float* const* src, int srcOffset,
-                    float* const* dst, int dstOffset);
+void windowChannels(int channels, const float* w, int n, const float* const* src, int srcOffset, float* const* dst,
+                    int dstOffset);
 
 // Linear crossfade that starts at b and moves toward a: the gain on b is 1 - i/n, so the
 // last sample still carries 1/n of b. The gain runs in double precision.

@@ -16,8 +16,7 @@ int MXQuarvelAlgo::engineRate(int sampleRate) {
 
 MXQuarvelAlgo::MXQuarvelAlgo(int channels, int sampleRate, int outputChannels, int blockSize)
     : CAlgoBasis(channels, sampleRate, outputChannels, blockSize),
-      standardLib::CLimitSamples<float>(channels, blockSize,
-                                         outputChannels != 0 ? outputChannels : channels),
+      standardLib::CLimitSamples<float>(channels, blockSize, outputChannels != 0 ? outputChannels : channels),
       m_nEngineChannels(channels < 1 ? 0 : channels),
       m_nEngineRate(engineRate(sampleRate)),
       m_detector(engineChannels(channels), static_cast<double>(m_nEngineRate), 1.0f, 2 * m_nEngineRate),

@@ -68,8 +68,8 @@ void* ScratchArena::allocateArray(int elementSize, int count) {
     // Formed in 64 bits so that a product beyond int never hands out a short array.
     const std::int64_t bytes = static_cast<std::int64_t>(elementSize) * count;
     for (ScratchArena* arena = this;; arena = arena->overflowFor(bytes + 7)) {
-        const std::uintptr_t fill = reinterpret_cast<std::uintptr_t>(arena->m_pBlock) +
-                                    static_cast<std::uintptr_t>(arena->m_nUsed);
+        const std::uintptr_t fill =
+            reinterpret_cast<std::uintptr_t>(arena->m_pBlock) + static_cast<std::uintptr_t>(arena->m_nUsed);
         const std::uintptr_t start = (fill + kAlignment - 1) & ~(kAlignment - 1);
         const std::int64_t offset =
             static_cast<std::int64_t>(start - reinterpret_cast<std::uintptr_t>(arena->m_pBlock));
@@ -81,9 +81,7 @@ void* ScratchArena::allocateArray(int elementSize, int count) {
     }
 }
 
-float* ScratchArena::allocateFloats(int count) {
-    return static_cast<float*>(allocateArray(4, count));
-}
+float* ScratchArena::allocateFloats(int count) { return static_cast<float*>(allocateArray(4, count)); }
 
 void** ScratchArena::allocate2D(int elementSize, int rows, int count) {
     void** table = static_cast<void**>(allocateArray(8, rows));

@@ -127,9 +127,7 @@ void COpcodesBasis::resetChanged() {
 
 bool COpcodesBasis::hasData(int index) const { return isValidIndex(index) && m_pRecords[index].m_nSize != 4; }
 
-int COpcodesBasis::getSize(int index) const {
-    return isValidIndex(index) ? std::max(m_pRecords[index].m_nSize, 0) : 0;
-}
+int COpcodesBasis::getSize(int index) const { return isValidIndex(index) ? std::max(m_pRecords[index].m_nSize, 0) : 0; }
 
 float COpcodesBasis::getSteps(int index) const { return isValidIndex(index) ? m_pRecords[index].m_fSteps : 0.0f; }
 
@@ -202,9 +200,8 @@ void COpcodesBasis::loadRecords(ParameterRecord* records, int n, bool keepValues
     }
 }
 
-void COpcodesBasis::defineParameter(int index, float defaultValue, float min, float max, float step,
-                                    const char* label, const char* name, const char* friendlyName, int style,
-                                    int active, int size) {
+void COpcodesBasis::defineParameter(int index, float defaultValue, float min, float max, float step, const char* label,
+                                    const char* name, const char* friendlyName, int style, int active, int size) {
     ParameterRecord record = kDefaultParameterRecord;
     record.m_nIndex = index;
     record.m_fValue = defaultValue;

@@ -42,9 +42,8 @@ public:
     virtual void setChanged(int index);
     virtual void clearChanged(int index);
     // [main thread] from here to resetChanged: installing records
-    virtual void defineParameter(int index, float defaultValue, float min, float max, float step,
-                                 const char* label, const char* name, const char* friendlyName, int style,
-                                 int active, int size);
+    virtual void defineParameter(int index, float defaultValue, float min, float max, float step, const char* label,
+                                 const char* name, const char* friendlyName, int style, int active, int size);
     // Installs a copy at the record's own index (ignored outside the table) and computes
     // its range factors. Throws std::bad_alloc when the record's new data block cannot be
     // had; the table then keeps the record and block it had.

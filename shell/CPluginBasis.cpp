@@ -9,8 +9,8 @@
 #include "shell/EditorCalls.h"
 #include "shell/VersionRecord.h"
 
-CPluginBasis::CPluginBasis(audioMasterCallback audioMasterCallbackIn, int numInputs, int numOutputs,
-                           VstInt32 uniqueID, int hostParams, int numProgramParams, int programs)
+CPluginBasis::CPluginBasis(audioMasterCallback audioMasterCallbackIn, int numInputs, int numOutputs, VstInt32 uniqueID,
+                           int hostParams, int numProgramParams, int programs)
     : AudioEffectX(audioMasterCallbackIn, programs, hostParams),
       m_nNumVstParams(hostParams),
       m_nNumProgramParams(numProgramParams),
@@ -112,8 +112,8 @@ void CPluginBasis::runBlock(float** inputs, float** outputs, VstInt32 sampleFram
     }
 }
 
-int CPluginBasis::runAlgorithm(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate,
-                               int arrangedIn, int arrangedOut) {
+int CPluginBasis::runAlgorithm(float** inputs, float** outputs, VstInt32 sampleFrames, bool accumulate, int arrangedIn,
+                               int arrangedOut) {
     if (!m_bAlgorithmReady.load() || inputs == nullptr) return 0;
     const int usedInputs = m_nAlgorithmInputs.load(std::memory_order_relaxed);
     const int usedOutputs = m_nAlgorithmOutputs.load(std::memory_order_relaxed);
@@ -210,8 +210,8 @@ bool CPluginBasis::setSpeakerArrangement(VstSpeakerArrangement* pluginInput, Vst
         matchArrangement(&m_pOutputArrangement, m_pInputArrangement);
         accepted = false;
     }
-    const bool countsChanged = m_pInputArrangement->numChannels != arrangedInputs() ||
-                               m_pOutputArrangement->numChannels != arrangedOutputs();
+    const bool countsChanged =
+        m_pInputArrangement->numChannels != arrangedInputs() || m_pOutputArrangement->numChannels != arrangedOutputs();
     arrangeChannels(m_pInputArrangement->numChannels, m_pOutputArrangement->numChannels);
     m_nRecordedInputs = m_pInputArrangement->numChannels;
     m_nRecordedOutputs = m_pOutputArrangement->numChannels;

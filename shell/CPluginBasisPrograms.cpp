@@ -152,8 +152,8 @@ void CPluginBasis::getProgramNameAt(char* text, int program) {
     // A name from a host's chunk may lack its terminator: read no further than the field.
     const char* field = reinterpret_cast<const char*>(m_ppPrograms[program][m_nNumProgramParams]);
     char name[kVstMaxProgNameLen];
-    const std::size_t length =
-        vst2::boundedLength(field, std::min<std::size_t>(sizeof(name) - 1, static_cast<std::size_t>(m_nProgramNameSize)));
+    const std::size_t length = vst2::boundedLength(
+        field, std::min<std::size_t>(sizeof(name) - 1, static_cast<std::size_t>(m_nProgramNameSize)));
     std::memcpy(name, field, length);
     name[length] = '\0';
     vst2::copyString(text, name, kVstMaxProgNameLen);
@@ -162,7 +162,8 @@ void CPluginBasis::getProgramNameAt(char* text, int program) {
 void CPluginBasis::setProgramName(char* name) {
     if (!isValidProgram(curProgram) || name == nullptr) return;
     char* field = reinterpret_cast<char*>(m_ppPrograms[curProgram][m_nNumProgramParams]);
-    vst2::copyString(field, name, std::min<std::size_t>(kVstMaxProgNameLen, static_cast<std::size_t>(m_nProgramNameSize)));
+    vst2::copyString(field, name,
+                     std::min<std::size_t>(kVstMaxProgNameLen, static_cast<std::size_t>(m_nProgramNameSize)));
 }
 
 VstInt32 CPluginBasis::getChunk(void** data, bool isPreset) {

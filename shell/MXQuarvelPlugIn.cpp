@@ -165,7 +165,9 @@ void MXQuarvelPlugIn::getParameterDisplay(VstInt32 index, char* text) {
     vst2::copyString(text, buffer, kVstMaxParamStrLen);
 }
 
-bool MXQuarvelPlugIn::string2parameter(VstInt32 index, char* text) { return CPluginBasis::string2parameter(index, text); }
+bool MXQuarvelPlugIn::string2parameter(VstInt32 index, char* text) {
+    return CPluginBasis::string2parameter(index, text);
+}
 
 bool MXQuarvelPlugIn::getEffectName(char* name) {
     vst2::copyString(name, "Quarvel", kVstMaxEffectNameLen);

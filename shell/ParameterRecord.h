@@ -8,25 +8,25 @@
 #include <type_traits>
 
 struct ParameterRecord {
-    std::int32_t m_nIndex;     // slot in the parameter table
-    float m_fValue;            // current plain (not normalised) value
+    std::int32_t m_nIndex;  // slot in the parameter table
+    float m_fValue;         // current plain (not normalised) value
     float m_fMin;
     float m_fMax;
-    float m_fStep;             // 0 or less: continuous
-    char m_szName[64];         // key by which the description and the controls name it
-    char m_szFriendlyName[64]; // name shown to the host
-    char m_szLabel[64];        // unit text shown beside the value
-    std::int32_t m_nStyle;     // -1 none, 0 automatable, 1 controlable, 2 external, 3 other
-    std::int32_t m_bActive;    // takes part in change tracking
-    std::int32_t m_nSize;      // bytes of the value; above 4 the table keeps a data block
+    float m_fStep;              // 0 or less: continuous
+    char m_szName[64];          // key by which the description and the controls name it
+    char m_szFriendlyName[64];  // name shown to the host
+    char m_szLabel[64];         // unit text shown beside the value
+    std::int32_t m_nStyle;      // -1 none, 0 automatable, 1 controlable, 2 external, 3 other
+    std::int32_t m_bActive;     // takes part in change tracking
+    std::int32_t m_nSize;       // bytes of the value; above 4 the table keeps a data block
     std::int32_t m_nTracks;
-    float m_fDefault;          // default plain value
-    std::int32_t m_bChanged;   // changed and not yet taken
-    float m_fInvRange;         // 1 / (max - min), computed by the table
-    float m_fSteps;            // (max - min) / step, or 0 when continuous
-    std::int32_t m_nControl;   // tag of the control last bound, -1 for none
+    float m_fDefault;         // default plain value
+    std::int32_t m_bChanged;  // changed and not yet taken
+    float m_fInvRange;        // 1 / (max - min), computed by the table
+    float m_fSteps;           // (max - min) / step, or 0 when continuous
+    std::int32_t m_nControl;  // tag of the control last bound, -1 for none
     char m_szLocale[32];
-    bool m_bUTF8;              // the texts are UTF-8
+    bool m_bUTF8;  // the texts are UTF-8
 };
 
 static_assert(std::is_trivially_copyable<ParameterRecord>::value, "copied as bytes");
@@ -41,23 +41,23 @@ static_assert(offsetof(ParameterRecord, m_bUTF8) == 280, "ParameterRecord::m_bUT
 
 // Every new record starts from this one.
 constexpr ParameterRecord kDefaultParameterRecord = {
-    -1,                              // m_nIndex
-    0.0f,                            // m_fValue
-    0.0f,                            // m_fMin
-    1.0f,                            // m_fMax
-    0.1f,                            // m_fStep
-    {},                              // m_szName
-    {},                              // m_szFriendlyName
-    {},                              // m_szLabel
-    -1,                              // m_nStyle
-    1,                               // m_bActive
-    4,                               // m_nSize
-    0,                               // m_nTracks
-    0.0f,                            // m_fDefault
-    1,                               // m_bChanged
-    1.0f,                            // m_fInvRange
-    100.0f,                          // m_fSteps
-    -1,                              // m_nControl
-    {'A', 'n', 's', 'i', '\0'},      // m_szLocale
-    false,                           // m_bUTF8
+    -1,                          // m_nIndex
+    0.0f,                        // m_fValue
+    0.0f,                        // m_fMin
+    1.0f,                        // m_fMax
+    0.1f,                        // m_fStep
+    {},                          // m_szName
+    {},                          // m_szFriendlyName
+    {},                          // m_szLabel
+    -1,                          // m_nStyle
+    1,                           // m_bActive
+    4,                           // m_nSize
+    0,                           // m_nTracks
+    0.0f,                        // m_fDefault
+    1,                           // m_bChanged
+    1.0f,                        // m_fInvRange
+    100.0f,                      // m_fSteps
+    -1,                          // m_nControl
+    {'A', 'n', 's', 'i', '\0'},  // m_szLocale
+    false,                       // m_bUTF8
 };

@@ -6,7 +6,7 @@
 
 bool checkPluginLibVersion(const VersionRecord& record) {
     return record.m_nYear == kPluginLibOwnVersion.m_nYear && record.m_nMonth == kPluginLibOwnVersion.m_nMonth &&
-           record.m_nDay == kPluginLibOwnVersion.m_nDay && record.m_nBuild == kPluginLibOwnVersion.m_nBuild;
+        record.m_nDay == kPluginLibOwnVersion.m_nDay && record.m_nBuild == kPluginLibOwnVersion.m_nBuild;
 }
 
 bool versionLessOrEqual(const VersionRecord& a, const VersionRecord& b) {

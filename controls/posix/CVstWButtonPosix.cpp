@@ -38,7 +38,8 @@ std::string firstCharacters(const char* utf8, int chars) {
 // a moved towards b by the fraction t.
 CColor mix(const CColor& a, const CColor& b, float t) {
     auto channel = [t](unsigned char x, unsigned char y) {
-        return static_cast<unsigned char>(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t + 0.5f);
+        return static_cast<unsigned char>(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t +
+                                          0.5f);
     };
     return MakeCColor(channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue));
 }

@@ -28,7 +28,8 @@ constexpr UINT kToolInfoSizeOlder = 64;
 UINT toolInfoSize() {
     HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
     if (comctl == nullptr) return 0;
-    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
+    auto getVersion =
+        reinterpret_cast<DLLGETVERSIONPROC>(reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")));
     if (getVersion == nullptr) return kToolInfoSizeOlder;
     DLLVERSIONINFO version{};
     version.cbSize = sizeof version;
@@ -166,9 +167,13 @@ void CVstWButton::nativeShow(bool show) {
 
 void CVstWButton::draw(CDrawContext* /*context*/) {}
 
-CMouseEventResult CVstWButton::onMouseDown(CPoint& /*where*/, const long& /*buttons*/) { return kMouseEventNotImplemented; }
+CMouseEventResult CVstWButton::onMouseDown(CPoint& /*where*/, const long& /*buttons*/) {
+    return kMouseEventNotImplemented;
+}
 
-CMouseEventResult CVstWButton::onMouseUp(CPoint& /*where*/, const long& /*buttons*/) { return kMouseEventNotImplemented; }
+CMouseEventResult CVstWButton::onMouseUp(CPoint& /*where*/, const long& /*buttons*/) {
+    return kMouseEventNotImplemented;
+}
 
 CMouseEventResult CVstWButton::onMouseMoved(CPoint& /*where*/, const long& /*buttons*/) {
     return kMouseEventNotImplemented;

@@ -12,8 +12,8 @@ AudioEffect* objectOf(AEffect* effect) {
     return effect != nullptr ? static_cast<AudioEffect*>(effect->object) : nullptr;
 }
 
-VstIntPtr VSTCALLBACK dispatchEffect(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                     void* ptr, float opt) {
+VstIntPtr VSTCALLBACK dispatchEffect(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                     float opt) {
     AudioEffect* object = objectOf(effect);
     return object != nullptr ? object->dispatcher(opcode, index, value, ptr, opt) : 0;
 }
@@ -25,8 +25,7 @@ void VSTCALLBACK processReplacingEffect(AEffect* effect, float** inputs, float**
     if (AudioEffect* object = objectOf(effect)) object->processReplacing(inputs, outputs, frames);
 }
 
-void VSTCALLBACK processDoubleReplacingEffect(AEffect* effect, double** inputs, double** outputs,
-                                              VstInt32 frames) {
+void VSTCALLBACK processDoubleReplacingEffect(AEffect* effect, double** inputs, double** outputs, VstInt32 frames) {
     if (AudioEffect* object = objectOf(effect)) object->processDoubleReplacing(inputs, outputs, frames);
 }
 
@@ -79,24 +78,46 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     char* text = static_cast<char*>(ptr);
     switch (opcode) {
         case effOpen: open(); return 0;
-        case effClose: close(); delete this; return 1;
+        case effClose:
+            close();
+            delete this;
+            return 1;
         case effSetProgram:
             if (value >= 0 && value < numPrograms) setProgram(static_cast<VstInt32>(value));
             return 0;
         case effGetProgram: return getProgram();
-        case effSetProgramName: if (text != nullptr) setProgramName(text); return 0;
-        case effGetProgramName: if (text != nullptr) getProgramName(text); return 0;
-        case effGetParamLabel: if (text != nullptr) getParameterLabel(index, text); return 0;
-        case effGetParamDisplay: if (text != nullptr) getParameterDisplay(index, text); return 0;
-        case effGetParamName: if (text != nullptr) getParameterName(index, text); return 0;
+        case effSetProgramName:
+            if (text != nullptr) setProgramName(text);
+            return 0;
+        case effGetProgramName:
+            if (text != nullptr) getProgramName(text);
+            return 0;
+        case effGetParamLabel:
+            if (text != nullptr) getParameterLabel(index, text);
+            return 0;
+        case effGetParamDisplay:
+            if (text != nullptr) getParameterDisplay(index, text);
+            return 0;
+        case effGetParamName:
+            if (text != nullptr) getParameterName(index, text);
+            return 0;
         case effSetSampleRate: setSampleRate(opt); return 0;
         case effSetBlockSize: setBlockSize(vst2::clampToInt32(value)); return 0;
-        case effMainsChanged: if (value != 0) resume(); else suspend(); return 0;
+        case effMainsChanged:
+            if (value != 0)
+                resume();
+            else
+                suspend();
+            return 0;
         case effEditGetRect:
             return editor != nullptr && ptr != nullptr && editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
         case effEditOpen: return editor != nullptr && editor->open(ptr) ? 1 : 0;
-        case effEditClose: if (editor != nullptr) editor->close(); return 0;
-        case effEditIdle: if (editor != nullptr) editor->idle(); return 0;
+        case effEditClose:
+            if (editor != nullptr) editor->close();
+            return 0;
+        case effEditIdle:
+            if (editor != nullptr) editor->idle();
+            return 0;
         case effIdentify: return CCONST('N', 'v', 'E', 'f');
         case effGetChunk:
             if (ptr == nullptr) return 0;
@@ -163,7 +184,7 @@ VstInt32 AudioEffect::setHostDrawRect(ERect* rect) {
 bool AudioEffect::getHostDrawRect(ERect* rect) {
     if (rect != nullptr) std::memcpy(rect, &m_hostDrawRect, sizeof(m_hostDrawRect));
     return m_hostDrawRect.top != 0 || m_hostDrawRect.left != 0 || m_hostDrawRect.bottom != 0 ||
-           m_hostDrawRect.right != 0;
+        m_hostDrawRect.right != 0;
 }
 
 void AudioEffect::setEditor(AEffEditor* newEditor) {
@@ -184,11 +205,13 @@ void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
     const std::size_t limit = static_cast<std::size_t>(maxLen) - 1;
     for (int decimals = 2; decimals >= 0; --decimals) {
         const int n = std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, static_cast<double>(value));
-        if (n >= 0 && static_cast<std::size_t>(n) <= limit) return vst2::copyString(text, buffer, static_cast<std::size_t>(maxLen));
+        if (n >= 0 && static_cast<std::size_t>(n) <= limit)
+            return vst2::copyString(text, buffer, static_cast<std::size_t>(maxLen));
     }
     for (int digits = 1; digits >= 0; --digits) {
         const int n = std::snprintf(buffer, sizeof(buffer), "%.*e", digits, static_cast<double>(value));
-        if (n >= 0 && static_cast<std::size_t>(n) <= limit) return vst2::copyString(text, buffer, static_cast<std::size_t>(maxLen));
+        if (n >= 0 && static_cast<std::size_t>(n) <= limit)
+            return vst2::copyString(text, buffer, static_cast<std::size_t>(maxLen));
     }
     vst2::copyString(text, buffer, static_cast<std::size_t>(maxLen));
 }

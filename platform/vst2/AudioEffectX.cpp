@@ -41,8 +41,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effSetSpeakerArrangement:
             return setSpeakerArrangement(reinterpret_cast<VstSpeakerArrangement*>(value),
                                          static_cast<VstSpeakerArrangement*>(ptr))
-                       ? 1
-                       : 0;
+                ? 1
+                : 0;
         case effSetBypass: return setBypass(value != 0) ? 1 : 0;
         case effGetEffectName: return text != nullptr && getEffectName(text) ? 1 : 0;
         case effGetVendorString: return text != nullptr && getVendorString(text) ? 1 : 0;
@@ -52,8 +52,7 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effCanDo: return text != nullptr ? canDo(text) : 0;
         case effGetTailSize: return getGetTailSize();
         case effGetParameterProperties:
-            return ptr != nullptr && getParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1
-                                                                                                               : 0;
+            return ptr != nullptr && getParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1 : 0;
         case effGetVstVersion: return getVstVersion();
         case effEditKeyDown:
         case effEditKeyUp:
@@ -63,8 +62,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effGetSpeakerArrangement:
             return getSpeakerArrangement(reinterpret_cast<VstSpeakerArrangement**>(value),
                                          static_cast<VstSpeakerArrangement**>(ptr))
-                       ? 1
-                       : 0;
+                ? 1
+                : 0;
         case effShellGetNextPlugin: return text != nullptr ? getNextShellPlugin(text) : 0;
         case effStartProcess: return startProcess();
         case effStopProcess: return stopProcess();

@@ -39,9 +39,9 @@ enum AEffectXOpcodes : VstInt32 {
     effString2Parameter,
     effGetNumProgramCategories,  // deprecated
     effGetProgramNameIndexed,
-    effCopyProgram,      // deprecated
-    effConnectInput,     // deprecated
-    effConnectOutput,    // deprecated
+    effCopyProgram,    // deprecated
+    effConnectInput,   // deprecated
+    effConnectOutput,  // deprecated
     effGetInputProperties,
     effGetOutputProperties,
     effGetPlugCategory,
@@ -62,9 +62,9 @@ enum AEffectXOpcodes : VstInt32 {
     effVendorSpecific,
     effCanDo,
     effGetTailSize,
-    effIdle,            // deprecated
-    effGetIcon,         // deprecated
-    effSetViewPosition, // deprecated
+    effIdle,             // deprecated
+    effGetIcon,          // deprecated
+    effSetViewPosition,  // deprecated
     effGetParameterProperties,
     effKeysRequired,  // deprecated
     effGetVstVersion,
@@ -105,8 +105,8 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterWantMidi = 6,  // deprecated
     audioMasterGetTime,
     audioMasterProcessEvents,
-    audioMasterSetTime,       // deprecated
-    audioMasterTempoAt,       // deprecated
+    audioMasterSetTime,                      // deprecated
+    audioMasterTempoAt,                      // deprecated
     audioMasterGetNumAutomatableParameters,  // deprecated
     audioMasterGetParameterQuantization,     // deprecated
     audioMasterIOChanged,
@@ -116,8 +116,8 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterGetBlockSize,
     audioMasterGetInputLatency,
     audioMasterGetOutputLatency,
-    audioMasterGetPreviousPlug,  // deprecated
-    audioMasterGetNextPlug,      // deprecated
+    audioMasterGetPreviousPlug,          // deprecated
+    audioMasterGetNextPlug,              // deprecated
     audioMasterWillReplaceOrAccumulate,  // deprecated
     audioMasterGetCurrentProcessLevel,
     audioMasterGetAutomationState,
@@ -126,8 +126,8 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterOfflineWrite,
     audioMasterOfflineGetCurrentPass,
     audioMasterOfflineGetCurrentMetaPass,
-    audioMasterSetOutputSampleRate,           // deprecated
-    audioMasterGetOutputSpeakerArrangement,   // deprecated
+    audioMasterSetOutputSampleRate,          // deprecated
+    audioMasterGetOutputSpeakerArrangement,  // deprecated
     audioMasterGetVendorString,
     audioMasterGetProductString,
     audioMasterGetVendorVersion,
@@ -143,8 +143,8 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterEndEdit,
     audioMasterOpenFileSelector,
     audioMasterCloseFileSelector,
-    audioMasterEditFile,      // deprecated
-    audioMasterGetChunkFile,  // deprecated
+    audioMasterEditFile,                   // deprecated
+    audioMasterGetChunkFile,               // deprecated
     audioMasterGetInputSpeakerArrangement  // deprecated
 };
 

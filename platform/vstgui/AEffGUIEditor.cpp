@@ -95,6 +95,4 @@ void AEffGUIEditor::endEdit(long index) {
 
 long AEffGUIEditor::getTicks() { return os::clockMilliseconds(); }
 
-void AEffGUIEditor::wait(unsigned long milliseconds) {
-    os::sleepMilliseconds(milliseconds);
-}
+void AEffGUIEditor::wait(unsigned long milliseconds) { os::sleepMilliseconds(milliseconds); }

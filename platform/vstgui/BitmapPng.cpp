@@ -12,7 +12,8 @@ namespace VSTGUI {
 std::vector<unsigned char> encodeBitmapPng(const CBitmap& bitmap) {
     const std::uint32_t* pixels = bitmap.getPixels();
     if (pixels == nullptr) return {};
-    const std::size_t count = static_cast<std::size_t>(bitmap.getWidth()) * static_cast<std::size_t>(bitmap.getHeight());
+    const std::size_t count =
+        static_cast<std::size_t>(bitmap.getWidth()) * static_cast<std::size_t>(bitmap.getHeight());
     std::vector<unsigned char> rgba(count * 4);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t p = pixels[i];

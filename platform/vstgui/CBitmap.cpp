@@ -13,8 +13,8 @@ namespace {
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
 }  // namespace
 
-bool CBitmap::decodePng(const void* data, std::size_t size, std::vector<std::uint32_t>& pixels,
-                        CCoord& width, CCoord& height) {
+bool CBitmap::decodePng(const void* data, std::size_t size, std::vector<std::uint32_t>& pixels, CCoord& width,
+                        CCoord& height) {
     pixels.clear();
     width = 0;
     height = 0;

@@ -47,8 +47,8 @@ public:
     void setTransparentColor(const CColor& color) { m_transparentColor = color; }
     const CColor& getTransparentColor() const { return m_transparentColor; }
 
-    static bool decodePng(const void* data, std::size_t size, std::vector<std::uint32_t>& pixels,
-                          CCoord& width, CCoord& height);
+    static bool decodePng(const void* data, std::size_t size, std::vector<std::uint32_t>& pixels, CCoord& width,
+                          CCoord& height);
 
 private:
     int m_nResourceId = -1;

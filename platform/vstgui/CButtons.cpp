@@ -8,8 +8,7 @@
 namespace VSTGUI {
 
 namespace {
-void drawBackground(CBitmap* bitmap, CDrawContext* context, const CRect& rect, const CPoint& source,
-                    bool transparent) {
+void drawBackground(CBitmap* bitmap, CDrawContext* context, const CRect& rect, const CPoint& source, bool transparent) {
     if (bitmap == nullptr) return;
     if (transparent)
         bitmap->drawTransparent(context, rect, source);

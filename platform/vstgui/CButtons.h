@@ -30,8 +30,8 @@ class CKickButton : public CControl {
 public:
     CKickButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                 const CPoint& offset = CPoint(0, 0));
-    CKickButton(const CRect& size, CControlListener* listener, long tag, CCoord heightOfOneImage,
-                CBitmap* background, const CPoint& offset = CPoint(0, 0));
+    CKickButton(const CRect& size, CControlListener* listener, long tag, CCoord heightOfOneImage, CBitmap* background,
+                const CPoint& offset = CPoint(0, 0));
     CKickButton(const CKickButton& other) = default;
     ~CKickButton() override;
 

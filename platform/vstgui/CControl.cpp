@@ -86,15 +86,10 @@ long CControl::stepOnArrowKey(const VstKeyCode& keyCode) {
     const bool fine = (keyCode.modifier & MODIFIER_SHIFT) != 0;
     switch (keyCode.virt) {
         case VKEY_UP:
-        case VKEY_RIGHT:
-            stepValue(1.f, fine);
-            return 1;
+        case VKEY_RIGHT: stepValue(1.f, fine); return 1;
         case VKEY_DOWN:
-        case VKEY_LEFT:
-            stepValue(-1.f, fine);
-            return 1;
-        default:
-            return -1;
+        case VKEY_LEFT: stepValue(-1.f, fine); return 1;
+        default: return -1;
     }
 }
 

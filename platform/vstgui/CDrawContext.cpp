@@ -123,8 +123,7 @@ CCoord CDrawContext::getStringWidth(const char* utf8) {
     return measureText(utf8, styleOf(*m_pFont));
 }
 
-void CDrawContext::drawString(const char* utf8, const CRect& rect, const short /*opaque*/,
-                              const CHoriTxtAlign hAlign) {
+void CDrawContext::drawString(const char* utf8, const CRect& rect, const short /*opaque*/, const CHoriTxtAlign hAlign) {
     drawStringUTF8(utf8, rect, hAlign, true);
 }
 
@@ -156,8 +155,7 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& rect, const CP
 COffscreenContext::COffscreenContext(CFrame* frame, long width, long height, const CColor backgroundColor)
     : COffscreenContext(new CBitmap(width, height), frame, width, height, backgroundColor) {}
 
-COffscreenContext::COffscreenContext(CBitmap* bitmap, CFrame* frame, long width, long height,
-                                     const CColor& background)
+COffscreenContext::COffscreenContext(CBitmap* bitmap, CFrame* frame, long width, long height, const CColor& background)
     : CDrawContext(bitmap, frame), m_pBitmap(bitmap), m_nWidth(width), m_nHeight(height) {
     m_clip = CRect(0, 0, width, height);
     // Over the transparent new surface the background lands as it is, alpha included.

@@ -5,9 +5,7 @@
 
 namespace VSTGUI {
 
-CFontDesc::CFontDesc(const char* name, CCoord size, long style) : m_nSize(size), m_nStyle(style) {
-    setName(name);
-}
+CFontDesc::CFontDesc(const char* name, CCoord size, long style) : m_nSize(size), m_nStyle(style) { setName(name); }
 
 CFontDesc::CFontDesc(const CFontDesc& other) : CBaseObject(), m_nSize(other.m_nSize), m_nStyle(other.m_nStyle) {
     setName(other.m_szName);

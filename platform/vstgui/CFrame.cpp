@@ -59,7 +59,9 @@ void CFrame::dispatchPendingPaint() {
     if (pWindow != nullptr) pWindow->dispatchPendingPaint();
 }
 
-long CFrame::getKnobMode() const { return pEditor != nullptr ? pEditor->getKnobMode() : static_cast<long>(kCircularMode); }
+long CFrame::getKnobMode() const {
+    return pEditor != nullptr ? pEditor->getKnobMode() : static_cast<long>(kCircularMode);
+}
 
 bool CFrame::setSize(CCoord width, CCoord height) {
     if (!bOpen || (width == size.width() && height == size.height())) return false;
@@ -289,8 +291,7 @@ void CFrame::onViewRemoved(CView* view) {
 
 void* CFrame::getSystemWindow() const { return pWindow != nullptr ? pWindow->getSystemWindow() : nullptr; }
 
-long CFrame::onWindowMessage(CDrawContext* context, HWND window, unsigned int message, WPARAM wParam,
-                             LPARAM lParam) {
+long CFrame::onWindowMessage(CDrawContext* context, HWND window, unsigned int message, WPARAM wParam, LPARAM lParam) {
     // By index, so that a view that changes the list while it handles the message
     // leaves no dangling iterator behind.
     for (long i = 0; i < getNbViews(); ++i) {

@@ -263,8 +263,8 @@ void CAnimKnob::draw(CDrawContext* context) {
     if (value >= 0.f) {
         const CCoord total = heightOfOneImage * (subPixmaps - 1);
         const float position = bInverseBitmap ? 1.f - value : value.load();
-        where.v = filmStripFrameTop(static_cast<CCoord>(position * static_cast<float>(total)), heightOfOneImage,
-                                    subPixmaps);
+        where.v =
+            filmStripFrameTop(static_cast<CCoord>(position * static_cast<float>(total)), heightOfOneImage, subPixmaps);
     }
     if (pBackground != nullptr) {
         if (bTransparencyEnabled)

@@ -127,8 +127,8 @@ CMouseEventResult CSlider::onMouseDown(CPoint& where, const long& buttons) {
     if (buttons & kShift) {
         const float p = vmax != vmin ? (value - vmin) / (vmax - vmin) : 0.f;
         shiftValue = inverted() ? 1.f - p : p;
-        shiftRaw = rangeHandle != 0 ? static_cast<float>(along(local) - grabOrigin) / static_cast<float>(rangeHandle)
-                                    : 0.f;
+        shiftRaw =
+            rangeHandle != 0 ? static_cast<float>(along(local) - grabOrigin) / static_cast<float>(rangeHandle) : 0.f;
         return kMouseEventHandled;
     }
     return onMouseMoved(where, buttons);

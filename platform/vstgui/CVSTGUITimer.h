@@ -39,7 +39,7 @@ private:
     Callback m_callback;
     int m_nFireTime;
     bool m_bRunning = false;
-    long m_nDue = 0;           // posix: clock reading of the next firing
+    long m_nDue = 0;               // posix: clock reading of the next firing
     unsigned long long m_nId = 0;  // Windows: the timer id
 };
 

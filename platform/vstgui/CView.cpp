@@ -169,7 +169,8 @@ bool CView::setAttribute(const CViewAttributeID id, const long inSize, const voi
     for (Attribute& attribute : attributes) {
         if (attribute.id != id) continue;
         // A smaller value keeps the larger recorded size.
-        if (static_cast<std::size_t>(inSize) > attribute.data.size()) attribute.data.resize(static_cast<std::size_t>(inSize));
+        if (static_cast<std::size_t>(inSize) > attribute.data.size())
+            attribute.data.resize(static_cast<std::size_t>(inSize));
         if (inSize > 0) std::memcpy(attribute.data.data(), bytes, static_cast<std::size_t>(inSize));
         return true;
     }

@@ -38,8 +38,7 @@ public:
     virtual CMouseEventResult onMouseExited(CPoint& where, const long& buttons);
     virtual bool hitTest(const CPoint& where, const long buttons = -1);
     virtual bool onWheel(const CPoint& where, const float& distance, const long& buttons);
-    virtual bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
-                         const long& buttons);
+    virtual bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance, const long& buttons);
     // -1: not handled, 1: handled.
     virtual long onKeyDown(VstKeyCode& keyCode);
     virtual long onKeyUp(VstKeyCode& keyCode);

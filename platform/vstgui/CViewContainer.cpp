@@ -197,7 +197,8 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const long& buttons
         if (!isChild(view) || !view->isVisible() || !view->getMouseEnabled() || !view->hitTest(local, buttons))
             continue;
         auto* control = dynamic_cast<CControl*>(view);
-        if (control != nullptr && control->getListener() != nullptr && (buttons & (kAlt | kShift | kControl | kApple))) {
+        if (control != nullptr && control->getListener() != nullptr &&
+            (buttons & (kAlt | kShift | kControl | kApple))) {
             if (control->getListener()->controlModifierClicked(control, buttons) != 0) return kMouseEventHandled;
         }
         CPoint point = local;
@@ -275,4 +276,3 @@ bool CViewContainer::isTypeOf(const char* name) const {
 }
 
 }  // namespace VSTGUI
-

@@ -18,7 +18,7 @@ class CFrame;
 class NativeEditBox {
 public:
     struct Appearance {
-        CRect frameRect;  // frame coordinates
+        CRect frameRect;             // frame coordinates
         const char* text = nullptr;  // UTF-8
         CFontRef font = nullptr;
         CCoord fontHeight = 12;

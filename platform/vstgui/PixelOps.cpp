@@ -74,8 +74,8 @@ void drawLine(PixelSurface& surface, const CRect& clip, CPoint from, CPoint to, 
     }
 }
 
-void blit(PixelSurface& surface, const CRect& clip, const PixelSurface& image, const CRect& dest,
-          const CPoint& source, BlitMode mode, const CColor& key, unsigned char alpha, bool opaqueSource) {
+void blit(PixelSurface& surface, const CRect& clip, const PixelSurface& image, const CRect& dest, const CPoint& source,
+          BlitMode mode, const CColor& key, unsigned char alpha, bool opaqueSource) {
     if (surface.pixels == nullptr || image.pixels == nullptr) return;
     // Limit dest to what the source can supply, then to the clip.
     CRect area = dest;
@@ -90,19 +90,15 @@ void blit(PixelSurface& surface, const CRect& clip, const PixelSurface& image, c
         for (CCoord x = area.left; x < area.right; ++x) {
             const std::uint32_t s = opaqueSource ? (src[x + shiftH] | 0xFF000000u) : src[x + shiftH];
             switch (mode) {
-                case BlitMode::kOpaque:
-                    dst[x] = s | 0xFF000000u;
-                    break;
-                case BlitMode::kComposite:
-                    dst[x] = over(s, dst[x]);
-                    break;
+                case BlitMode::kOpaque: dst[x] = s | 0xFF000000u; break;
+                case BlitMode::kComposite: dst[x] = over(s, dst[x]); break;
                 case BlitMode::kKeyed:
                     if ((s & 0x00FFFFFFu) != keyRgb) dst[x] = s | 0xFF000000u;
                     break;
                 case BlitMode::kAlphaScaled: {
                     const std::uint32_t scaled = (scale(s >> 24, alpha) << 24) |
-                                                 (scale((s >> 16) & 0xFFu, alpha) << 16) |
-                                                 (scale((s >> 8) & 0xFFu, alpha) << 8) | scale(s & 0xFFu, alpha);
+                        (scale((s >> 16) & 0xFFu, alpha) << 16) | (scale((s >> 8) & 0xFFu, alpha) << 8) |
+                        scale(s & 0xFFu, alpha);
                     dst[x] = over(scaled, dst[x]);
                     break;
                 }

@@ -49,8 +49,8 @@ void fillRect(PixelSurface& surface, const CRect& clip, const CRect& rect, const
 void drawLine(PixelSurface& surface, const CRect& clip, CPoint from, CPoint to, const CColor& color, CCoord width);
 // Copies the source area at `source` of dest's size into `dest`.
 // An opaque source has its alpha taken as full whatever its pixels hold.
-void blit(PixelSurface& surface, const CRect& clip, const PixelSurface& image, const CRect& dest,
-          const CPoint& source, BlitMode mode, const CColor& key, unsigned char alpha, bool opaqueSource);
+void blit(PixelSurface& surface, const CRect& clip, const PixelSurface& image, const CRect& dest, const CPoint& source,
+          BlitMode mode, const CColor& key, unsigned char alpha, bool opaqueSource);
 // Tints an 8-bit coverage mask with the colour; (x, y) is where mask column and row 0 go.
 void blendMask(PixelSurface& surface, const CRect& clip, const std::uint8_t* mask, int maskWidth, int maskHeight,
                CCoord x, CCoord y, const CColor& color);

@@ -8,11 +8,11 @@
 namespace VSTGUI {
 
 struct TextMask {
-    int width = 0;   // mask columns
-    int height = 0;  // mask rows
-    int left = 0;    // column 0, relative to the pen's start
-    int top = 0;     // row 0, relative to the baseline (negative is above)
-    int advance = 0; // pen movement of the whole text
+    int width = 0;                       // mask columns
+    int height = 0;                      // mask rows
+    int left = 0;                        // column 0, relative to the pen's start
+    int top = 0;                         // row 0, relative to the baseline (negative is above)
+    int advance = 0;                     // pen movement of the whole text
     std::vector<std::uint8_t> coverage;  // width x height, 0 (none) to 255 (full)
 };
 

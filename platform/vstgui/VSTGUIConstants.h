@@ -64,9 +64,9 @@ using CViewAttributeID = unsigned int;
 
 constexpr CViewAttributeID makeAttributeId(char a, char b, char c, char d) {
     return (static_cast<unsigned int>(static_cast<unsigned char>(a)) << 24) |
-           (static_cast<unsigned int>(static_cast<unsigned char>(b)) << 16) |
-           (static_cast<unsigned int>(static_cast<unsigned char>(c)) << 8) |
-           static_cast<unsigned int>(static_cast<unsigned char>(d));
+        (static_cast<unsigned int>(static_cast<unsigned char>(b)) << 16) |
+        (static_cast<unsigned int>(static_cast<unsigned char>(c)) << 8) |
+        static_cast<unsigned int>(static_cast<unsigned char>(d));
 }
 
 constexpr CViewAttributeID kCViewAttributeReferencePointer = makeAttributeId('c', 'v', 'r', 'p');

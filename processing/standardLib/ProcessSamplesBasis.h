@@ -11,7 +11,10 @@ template <class T>
 class CProcessSamplesBasis {
 public:
     CProcessSamplesBasis(int inputs, int outputs, int blockSize)
-        : m_nInputs(inputs), m_nOutputs(outputs), m_nBlockSize(blockSize), m_inPointers(inputs),
+        : m_nInputs(inputs),
+          m_nOutputs(outputs),
+          m_nBlockSize(blockSize),
+          m_inPointers(inputs),
           m_outPointers(outputs) {}
     virtual ~CProcessSamplesBasis() = default;
     CProcessSamplesBasis(const CProcessSamplesBasis&) = delete;

@@ -34,7 +34,8 @@ namespace {
 void NTAPI releaseUnloadingThread(PVOID module, DWORD reason, PVOID reserved) {
     if (reason != DLL_PROCESS_DETACH || reserved != nullptr) return;  // only FreeLibrary
     auto* base = static_cast<unsigned char*>(module);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS];
     if (directory.VirtualAddress == 0) return;
     const auto* tls = reinterpret_cast<const IMAGE_TLS_DIRECTORY*>(base + directory.VirtualAddress);

@@ -37,7 +37,7 @@ TEST_F(AboutBoxFixture, ClosedBoxHitsOnlyWithTheLeftButtonEdgesIncluded) {
         long buttons;
         bool hit;
     } cases[] = {
-        {CPoint(20, 20), kRButton, false}, {CPoint(10, 10), kLButton, true},   {CPoint(40, 30), kLButton, true},
+        {CPoint(20, 20), kRButton, false}, {CPoint(10, 10), kLButton, true},          {CPoint(40, 30), kLButton, true},
         {CPoint(41, 30), kLButton, false}, {CPoint(20, 20), kLButton | kShift, true},
     };
     for (const auto& c : cases)

@@ -142,8 +142,8 @@ TEST_F(GoldenFrame, NumberFieldAndDisplayText) {
     edit->setMin(-24.f);
     edit->setMax(24.f);
     edit->setFont(kNormalFontVerySmall);
-    edit->setStringConvertEx([](float v, char* text, void*) { std::sprintf(text, "%+2.f semi-t.", static_cast<double>(v)); },
-                             nullptr);
+    edit->setStringConvertEx(
+        [](float v, char* text, void*) { std::sprintf(text, "%+2.f semi-t.", static_cast<double>(v)); }, nullptr);
     edit->setValue(0.75f);
     frame->addView(edit);
 

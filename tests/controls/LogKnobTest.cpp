@@ -57,8 +57,12 @@ TEST(CLogKnobMapping, PositionsAreLogarithmicInTheValue) {
         float value;
         float position;
     } cases[] = {
-        {2.f, 0.5f, std::log2(1.5f)},      {2.f, std::sqrt(2.f) - 1.f, 0.5f}, {10.f, 0.1f, std::log10(1.9f)},
-        {10.f, 0.f, 0.f},                  {10.f, 1.f, 1.f},                  {100.f, 0.01f, std::log10(1.99f) / 2.f},
+        {2.f, 0.5f, std::log2(1.5f)},
+        {2.f, std::sqrt(2.f) - 1.f, 0.5f},
+        {10.f, 0.1f, std::log10(1.9f)},
+        {10.f, 0.f, 0.f},
+        {10.f, 1.f, 1.f},
+        {100.f, 0.01f, std::log10(1.99f) / 2.f},
     };
     for (const auto& c : cases) {
         ExposedLogKnob knob(CRect(0, 0, 40, 40), nullptr, 0, nullptr, nullptr, CPoint(0, 0), c.base);
@@ -241,9 +245,8 @@ TEST(CLogKnobIdentity, CopiesAndClassNames) {
 
 TEST(CAnimLogKnob, ShowsTheFrameOfThePosition) {
     // 31 frames of 8 pixels, each filled with its number.
-    CBitmap* strip = kittest::makeBitmap(8, 31 * 8, [](CCoord, CCoord y) {
-        return 0xFF000000u | static_cast<std::uint32_t>(y / 8);
-    });
+    CBitmap* strip = kittest::makeBitmap(
+        8, 31 * 8, [](CCoord, CCoord y) { return 0xFF000000u | static_cast<std::uint32_t>(y / 8); });
     auto* knob = new ExposedLogKnob(CRect(0, 0, 8, 8), nullptr, 0, nullptr, nullptr, CPoint(0, 0), 2.f);
     knob->forget();
     auto* anim = new CAnimLogKnob(CRect(0, 0, 8, 8), nullptr, 0, 31, 8, strip, CPoint(0, 0), 2.f);

@@ -56,9 +56,12 @@ TEST(VstWButtonTypes, ChooseHowTheStateIsShown) {
         bool check;
     };
     const Case cases[] = {
-        {CVstWButton::kPushButton, true, false}, {CVstWButton::kCheckBox, false, true},
-        {CVstWButton::kRadioButton, false, true}, {CVstWButton::kKickButton, false, false},
-        {7, true, false},                        {-1, true, false},
+        {CVstWButton::kPushButton, true, false},
+        {CVstWButton::kCheckBox, false, true},
+        {CVstWButton::kRadioButton, false, true},
+        {CVstWButton::kKickButton, false, false},
+        {7, true, false},
+        {-1, true, false},
     };
     kittest::RecordingListener listener;
     for (const Case& c : cases) {
@@ -284,7 +287,8 @@ TEST_F(NativeButton, ValuesShowAsPushedOrCheckedStates) {
     kick->setValue(1.0f);
     EXPECT_TRUE(SendMessageW(push->getButtonWindow(), BM_GETSTATE, 0, 0) & BST_PUSHED);
     EXPECT_EQ(SendMessageW(box->getButtonWindow(), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_FALSE(SendMessageW(kick->getButtonWindow(), BM_GETSTATE, 0, 0) & BST_PUSHED) << "a kick button shows no state";
+    EXPECT_FALSE(SendMessageW(kick->getButtonWindow(), BM_GETSTATE, 0, 0) & BST_PUSHED)
+        << "a kick button shows no state";
     push->setValue(0.7f);
     EXPECT_FALSE(SendMessageW(push->getButtonWindow(), BM_GETSTATE, 0, 0) & BST_PUSHED) << "0.7 truncates to 0";
     SendMessageW(frameWindow, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), 0);
@@ -327,7 +331,7 @@ TEST_F(NativeButton, RemovedHidesAndAttachedShowsTheWindow) {
 }
 
 TEST_F(NativeButton, CaptionInTheSystemCodePageTooltipInUnicode) {
-    const char caption[] = "Caf\xE9 & co";                              // system code page
+    const char caption[] = "Caf\xE9 & co";                                  // system code page
     const char tip[] = "Pitch \xC2\xB1 12, \xE9\x9F\xB3 \xF0\x9F\x8E\xB5";  // UTF-8: ± 音 and a note outside the BMP
     const std::vector<HWND> before = toolTipWindows();
     CVstWButton* button = add(CVstWButton::kCheckBox, 6, caption, tip);

@@ -146,9 +146,7 @@ TEST_F(MeterFixture, ValueTableMapsPiecewiseLinearly) {
     ScriptedMeter* meter = make(2, 3);
     const float table[] = {1.f, 1.f, 0.8f, 0.5f, 0.f, 0.f};  // (output, input) pairs
     meter->setValueTable(table, 3);
-    const struct {
-        float in, out;
-    } cases[] = {{0.75f, 0.9f}, {0.25f, 0.4f}, {1.5f, 1.f}, {-0.5f, 0.f}, {0.5f, 0.8f}};
+    const struct { float in, out; } cases[] = {{0.75f, 0.9f}, {0.25f, 0.4f}, {1.5f, 1.f}, {-0.5f, 0.f}, {0.5f, 0.8f}};
     for (const auto& c : cases) {
         EXPECT_NEAR(meter->mapValue(c.in), c.out, 1e-6f) << c.in;
         meter->setValue(c.in);

@@ -75,8 +75,7 @@ TEST(Cast256, PublishedVectorsDecipherToZeroBlocks) {
     const Vector vectors[] = {
         {128, "2342bb9efa38542c0af75647f29f615d", "c842a08972b43d20836c91d1b7530f6b"},
         {192, "2342bb9efa38542cbed0ac83940ac298bac77a7717942863", "1b386c0210dcadcbdd0e41aa08a7a7e8"},
-        {256, "2342bb9efa38542cbed0ac83940ac2988d7c47ce264908461cc1b5137ae6b604",
-         "4f6a2038286897b9c9870136553317fa"},
+        {256, "2342bb9efa38542cbed0ac83940ac2988d7c47ce264908461cc1b5137ae6b604", "4f6a2038286897b9c9870136553317fa"},
     };
     for (const Vector& v : vectors) {
         const auto key = hexBytes(v.key);

@@ -94,15 +94,18 @@ TEST_F(Factory, EachTypeBuildsItsViewWithItsFlags) {
         {"<display name=\"n4\" size=\"10,10,80,18\" parameter=\"P\"/>", "CParamDisplay", false, false},
         {"<edit name=\"n5\" size=\"10,10,80,18\" parameter=\"P\"/>", "CNumberEdit", true, false},
         {"<textEdit name=\"n6\" size=\"10,10,80,18\" parameter=\"P\"/>", "CTextEdit", true, false},
-        {"<HorizontalSlider name=\"n7\" size=\"10,10,200,20\" handle=\"about\" parameter=\"P\"/>", "CSlider", true, false},
+        {"<HorizontalSlider name=\"n7\" size=\"10,10,200,20\" handle=\"about\" parameter=\"P\"/>", "CSlider", true,
+         false},
         {"<hslider name=\"n8\" size=\"10,10,200,20\" parameter=\"P\"/>", "CSlider", true, false},
         {"<VerticalSlider name=\"n9\" size=\"10,10,20,200\" parameter=\"P\"/>", "CSlider", true, false},
         {"<VSlider name=\"n10\" size=\"10,10,20,200\" parameter=\"P\"/>", "CSlider", true, false},
         {"<AboutBox name=\"n11\" size=\"10,10,40,20\" background=\"about\"/>", "CSplashScreen", true, false},
-        {"<MeterLED name=\"n12\" size=\"10,10,10,100\" background=\"strip\" handle=\"strip2\" parameter=\"P\"/>", "CVuMeter",
-         false, true},
-        {"<AnimKnob name=\"n13\" size=\"10,10,64,64\" background=\"strip\" parameter=\"P\"/>", "CAnimKnob", true, false},
-        {"<animknob_log name=\"n14\" size=\"10,10,64,64\" background=\"strip\" parameter=\"P\"/>", "CLogKnob", true, false},
+        {"<MeterLED name=\"n12\" size=\"10,10,10,100\" background=\"strip\" handle=\"strip2\" parameter=\"P\"/>",
+         "CVuMeter", false, true},
+        {"<AnimKnob name=\"n13\" size=\"10,10,64,64\" background=\"strip\" parameter=\"P\"/>", "CAnimKnob", true,
+         false},
+        {"<animknob_log name=\"n14\" size=\"10,10,64,64\" background=\"strip\" parameter=\"P\"/>", "CLogKnob", true,
+         false},
         {"<User name=\"n15\" size=\"10,10,64,64\" parameter=\"P\"/>", nullptr, true, false},
         {"<Container name=\"n16\" size=\"10,10,64,64\"/>", nullptr, true, false},
     };
@@ -136,8 +139,9 @@ TEST_F(Factory, EachTypeBuildsItsViewWithItsFlags) {
 }
 
 TEST_F(Factory, TheTextFieldsAreOnePixelSmallerThanTheirRecord) {
-    open("<edit name=\"n17\" size=\"10,20,80,18\" parameter=\"P\"/>\n<textEdit name=\"n18\" size=\"10,40,80,18\"/>\n"
-         "<display name=\"n19\" size=\"10,60,80,18\"/>\n");
+    open(
+        "<edit name=\"n17\" size=\"10,20,80,18\" parameter=\"P\"/>\n<textEdit name=\"n18\" size=\"10,40,80,18\"/>\n"
+        "<display name=\"n19\" size=\"10,60,80,18\"/>\n");
     EXPECT_EQ(view(0)->getViewSize(), VSTGUI::CRect(10, 20, 89, 37));
     EXPECT_EQ(view(1)->getViewSize(), VSTGUI::CRect(10, 40, 89, 57));
     EXPECT_EQ(view(2)->getViewSize(), VSTGUI::CRect(10, 60, 90, 78));
@@ -152,17 +156,20 @@ TEST_F(Factory, TheMeterWithPeakHoldIsBuiltWhenTheEditorAsksForIt) {
 }
 
 TEST_F(Factory, StyleWordsMatchAsWholeTextsInAnyCase) {
-    open("<knob name=\"n21\" size=\"0,0,64,64\" style=\"nomouse\"/>\n<knob name=\"n22\" size=\"64,0,64,64\" style=\"noMouse extra\"/>\n"
-         "<knob name=\"n23\" size=\"128,0,64,64\" style=\"NOMOUSE\"/>\n");
+    open(
+        "<knob name=\"n21\" size=\"0,0,64,64\" style=\"nomouse\"/>\n<knob name=\"n22\" size=\"64,0,64,64\" "
+        "style=\"noMouse extra\"/>\n"
+        "<knob name=\"n23\" size=\"128,0,64,64\" style=\"NOMOUSE\"/>\n");
     EXPECT_FALSE(view(0)->getMouseEnabled());
     EXPECT_TRUE(view(1)->getMouseEnabled());
     EXPECT_FALSE(view(2)->getMouseEnabled());
 }
 
 TEST_F(Factory, ControlsWithoutTheirOwnBackgroundBorrowTheTemplatesAtTheirPosition) {
-    open("<knob name=\"Own\" size=\"0,0,64,64\" background=\"strip\"/>\n"
-         "<knob name=\"Borrowed\" size=\"120,100,40,40\"/>\n"
-         "<HSlider name=\"Slider\" size=\"10,200,100,20\"/>\n");
+    open(
+        "<knob name=\"Own\" size=\"0,0,64,64\" background=\"strip\"/>\n"
+        "<knob name=\"Borrowed\" size=\"120,100,40,40\"/>\n"
+        "<HSlider name=\"Slider\" size=\"10,200,100,20\"/>\n");
     VSTGUI::CBitmap* templateBackground = bitmap(1001);
     EXPECT_EQ(view(0)->getBackground(), bitmap(1002));
     EXPECT_TRUE(view(0)->getTransparency());
@@ -182,9 +189,10 @@ TEST_F(Factory, ControlsWithoutTheirOwnBackgroundBorrowTheTemplatesAtTheirPositi
 }
 
 TEST_F(Factory, TextControlsTakeTheirColoursFromTheRecordOrTheDefaults) {
-    open("<display name=\"n24\" size=\"0,0,80,18\" fgColor=\"1,2,3,4\" bgColor=\"SystemColorBack\"/>\n"
-         "<edit name=\"n25\" size=\"0,20,80,18\" bgColor=\"10,20,30,40\"/>\n"
-         "<textEdit name=\"n26\" size=\"0,40,80,18\" bgColor=\"systemcolorback\"/>\n");
+    open(
+        "<display name=\"n24\" size=\"0,0,80,18\" fgColor=\"1,2,3,4\" bgColor=\"SystemColorBack\"/>\n"
+        "<edit name=\"n25\" size=\"0,20,80,18\" bgColor=\"10,20,30,40\"/>\n"
+        "<textEdit name=\"n26\" size=\"0,40,80,18\" bgColor=\"systemcolorback\"/>\n");
     auto* display = dynamic_cast<VSTGUI::CParamDisplay*>(view(0));
     auto* edit = dynamic_cast<VSTGUI::CParamDisplay*>(view(1));
     auto* text = dynamic_cast<VSTGUI::CParamDisplay*>(view(2));
@@ -201,10 +209,11 @@ TEST_F(Factory, TextControlsTakeTheirColoursFromTheRecordOrTheDefaults) {
 }
 
 TEST_F(Factory, TextControlsOnTheTemplateBackgroundDrawTheirOwnPlaceOfIt) {
-    open("<display name=\"n27\" size=\"30,40,80,18\" background=\"background\"/>\n"
-         "<edit name=\"n28\" size=\"50,60,80,18\" background=\"background\"/>\n"
-         "<textEdit name=\"n29\" size=\"70,80,80,18\" background=\"background\"/>\n"
-         "<display name=\"n30\" size=\"90,100,80,18\" background=\"strip\"/>\n");
+    open(
+        "<display name=\"n27\" size=\"30,40,80,18\" background=\"background\"/>\n"
+        "<edit name=\"n28\" size=\"50,60,80,18\" background=\"background\"/>\n"
+        "<textEdit name=\"n29\" size=\"70,80,80,18\" background=\"background\"/>\n"
+        "<display name=\"n30\" size=\"90,100,80,18\" background=\"strip\"/>\n");
     const struct {
         int index;
         VSTGUI::CCoord h, v;
@@ -239,9 +248,10 @@ TEST(ColourTexts, ParseIntoBytesWithTheFallbackForTheRest) {
 }
 
 TEST_F(Factory, AMissingSizeComesFromTheBackgroundOrTheHandle) {
-    open("<AnimKnob name=\"A\" size=\"0,0,-1,-1\" background=\"strip\"/>\n"
-         "<knob name=\"B\" size=\"100,0,-1,64\" handle=\"strip2\"/>\n"
-         "<display name=\"C\" size=\"200,0,-1,-1\"/>\n");
+    open(
+        "<AnimKnob name=\"A\" size=\"0,0,-1,-1\" background=\"strip\"/>\n"
+        "<knob name=\"B\" size=\"100,0,-1,64\" handle=\"strip2\"/>\n"
+        "<display name=\"C\" size=\"200,0,-1,-1\"/>\n");
     EXPECT_EQ(view(0)->getWidth(), 64);
     EXPECT_EQ(view(0)->getHeight(), bitmap(1002)->getHeight());
     EXPECT_EQ(view(1)->getWidth(), 64);
@@ -254,10 +264,11 @@ TEST_F(Factory, ReportsRecordsItCannotBuildWellAndGoesOn) {
     openWith({handMade(0, "knob", 0, 0, 64, 64), handMade(5, "knob", 64, 0, 64, 64),
               handMade(2, "AboutBox", 0, 100, 40, 20), handMade(3, "MeterLED", 100, 100, 10, 50),
               handMade(4, "Widget", 0, 0, 10, 10)});
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
-                              "iControlTag!=i | R5", "AboutBox has no Bitmap | Assertion",
-                              "MeterLED has no BackgroundBitmap | Assertion", "MeterLED has no HandleBitmap | Assertion",
-                              "No standard control found | Widget"}));
+    EXPECT_EQ(
+        boxTexts(),
+        (std::vector<std::string>{"iControlTag!=i | R5", "AboutBox has no Bitmap | Assertion",
+                                  "MeterLED has no BackgroundBitmap | Assertion",
+                                  "MeterLED has no HandleBitmap | Assertion", "No standard control found | Widget"}));
     for (const auto& box : boxes.boxes()) EXPECT_EQ(box.flags, static_cast<unsigned int>(MB_TOPMOST | MB_ICONERROR));
     ASSERT_NE(view(1), nullptr) << "built as usual";
     EXPECT_EQ(view(1)->getTag(), 1);
@@ -289,8 +300,10 @@ TEST_F(Factory, FarEdgesBeyondTheIntegerRangeStopAtItsLimits) {
 }
 
 TEST_F(Factory, FilmStripsWithoutFramesStillBuild) {
-    open("<AnimKnob name=\"n27\" size=\"0,0,64,0\" background=\"strip\"/>\n<AnimKnob_Log name=\"n28\" size=\"64,0,64,0\" background=\"strip\"/>\n"
-         "<AnimKnob name=\"n29\" size=\"128,0,64,64\"/>\n<AnimKnob_Log name=\"n30\" size=\"200,0,64,64\"/>\n");
+    open(
+        "<AnimKnob name=\"n27\" size=\"0,0,64,0\" background=\"strip\"/>\n<AnimKnob_Log name=\"n28\" "
+        "size=\"64,0,64,0\" background=\"strip\"/>\n"
+        "<AnimKnob name=\"n29\" size=\"128,0,64,64\"/>\n<AnimKnob_Log name=\"n30\" size=\"200,0,64,64\"/>\n");
     for (int i = 0; i < 4; ++i) EXPECT_NE(view(i), nullptr) << i;
     editor->setParameter(0, 0.9f);
     editor->getFrame()->draw();
@@ -326,8 +339,10 @@ TEST_F(Factory, ContainersTakeTheViewsThatNameThem) {
 }
 
 TEST_F(Factory, NumberFieldsTakeTheRangeAndStepsOfTheirParameter) {
-    open("<edit name=\"n31\" size=\"0,0,80,18\" parameter=\"P\"/>\n<edit name=\"n32\" size=\"0,20,80,18\" parameter=\"Q\"/>\n"
-         "<edit name=\"n33\" size=\"0,40,80,18\"/>\n");
+    open(
+        "<edit name=\"n31\" size=\"0,0,80,18\" parameter=\"P\"/>\n<edit name=\"n32\" size=\"0,20,80,18\" "
+        "parameter=\"Q\"/>\n"
+        "<edit name=\"n33\" size=\"0,40,80,18\"/>\n");
     auto* stepped = dynamic_cast<CNumberEdit*>(view(0));
     auto* continuous = dynamic_cast<CNumberEdit*>(view(1));
     auto* loose = dynamic_cast<CNumberEdit*>(view(2));
@@ -348,15 +363,20 @@ TEST_F(Factory, NumberFieldsTakeTheRangeAndStepsOfTheirParameter) {
 }
 
 TEST_F(Factory, EveryBuiltViewCarriesTheTooltipOfItsRecord) {
-    open("<knob name=\"n34\" size=\"0,0,64,64\" ToolTip=\"Plain words\"/>\n<knob name=\"n35\" size=\"64,0,64,64\"/>\n"
-         "<User name=\"n36\" size=\"0,0,1,1\" ToolTip=\"never shown\"/>\n<display name=\"n37\" size=\"0,70,80,18\" ToolTip=\"Gr\xC3\xBC\xC3\x9F"
-         "e\"/>\n");
+    open(
+        "<knob name=\"n34\" size=\"0,0,64,64\" ToolTip=\"Plain words\"/>\n<knob name=\"n35\" size=\"64,0,64,64\"/>\n"
+        "<User name=\"n36\" size=\"0,0,1,1\" ToolTip=\"never shown\"/>\n<display name=\"n37\" size=\"0,70,80,18\" "
+        "ToolTip=\"Gr\xC3\xBC\xC3\x9F"
+        "e\"/>\n");
     EXPECT_EQ(toolTipOf(view(0)), "Plain words");
     long size = 0;
     ASSERT_TRUE(view(0)->getAttributeSize(VSTGUI::kCViewTooltipAttribute, size));
     EXPECT_EQ(size, 12) << "the text with its terminating zero";
     EXPECT_EQ(toolTipOf(view(1)), "");
-    EXPECT_EQ(toolTipOf(view(3)), "Gr\xC3\xBC\xC3\x9F" "e") << "UTF-8 descriptions pass unchanged";
+    EXPECT_EQ(toolTipOf(view(3)),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e")
+        << "UTF-8 descriptions pass unchanged";
     EXPECT_NE(editor->getFrame()->getMouseObserver(), nullptr) << "the frame has tooltip support";
 }
 
@@ -364,8 +384,13 @@ TEST(ToolTipTexts, AreMadeUtf8WithinTheirBounds) {
     char out[512];
     EXPECT_TRUE(makeToolTipText("Reset all", false, out, sizeof out));
     EXPECT_STREQ(out, "Reset all");
-    EXPECT_TRUE(makeToolTipText("Gr\xC3\xBC\xC3\x9F" "e", true, out, sizeof out));
-    EXPECT_STREQ(out, "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_TRUE(
+        makeToolTipText("Gr\xC3\xBC\xC3\x9F"
+                        "e",
+                        true, out, sizeof out));
+    EXPECT_STREQ(out,
+                 "Gr\xC3\xBC\xC3\x9F"
+                 "e");
     EXPECT_TRUE(makeToolTipText("abcdef", true, out, 4));
     EXPECT_STREQ(out, "abc") << "cut to fit";
     EXPECT_FALSE(makeToolTipText("", false, out, sizeof out));

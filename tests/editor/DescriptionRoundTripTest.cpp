@@ -153,8 +153,8 @@ TEST_F(ProductDescription, TemplateHoldsEveryControlBoundAndPlaced) {
         int background;
     };
     const Expected expected[] = {
-        {"KnobPitch", "AnimKnob", 0, 1002},     {"DspPitch", "edit", 0, -1},
-        {"KnobFineTune", "AnimKnob", 1, 1003},  {"DspFineTune", "edit", 1, -1},
+        {"KnobPitch", "AnimKnob", 0, 1002},      {"DspPitch", "edit", 0, -1},
+        {"KnobFineTune", "AnimKnob", 1, 1003},   {"DspFineTune", "edit", 1, -1},
         {"FormantSwitch", "WinCheckBox", 2, -1}, {"ResetBut", "WinKickButton", -1, -1},
         {"About", "AboutBox", -1, 1004},
     };

@@ -59,9 +59,9 @@ protected:
         std::string out;
         for (const HostCall& call : hostCalls()) {
             const char* kind = call.opcode == audioMasterBeginEdit ? "B"
-                               : call.opcode == audioMasterEndEdit ? "E"
-                               : call.opcode == audioMasterAutomate ? "A"
-                                                                    : nullptr;
+                : call.opcode == audioMasterEndEdit                ? "E"
+                : call.opcode == audioMasterAutomate               ? "A"
+                                                                   : nullptr;
             if (kind == nullptr) continue;
             if (!out.empty()) out += ' ';
             out += kind + std::to_string(call.index);

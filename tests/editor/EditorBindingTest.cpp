@@ -26,7 +26,7 @@ namespace {
 
 std::string knob(const std::string& name, int x, const std::string& parameterName, const std::string& extra = "") {
     return "<knob name=\"" + name + "\" size=\"" + std::to_string(x) + ",0,64,64\" background=\"strip\"" +
-           (parameterName.empty() ? std::string() : " parameter=\"" + parameterName + "\"") + " " + extra + "/>\n";
+        (parameterName.empty() ? std::string() : " parameter=\"" + parameterName + "\"") + " " + extra + "/>\n";
 }
 
 class BoundEditor : public testing::Test {
@@ -134,11 +134,11 @@ TEST_F(BoundEditor, FewerThanFiveStepsInformTheHostOfTheOldValueFirst) {
         std::vector<float> messages;
     };
     const Case cases[] = {
-        {0, 0.75f, {0.75f}},        // 24 steps
-        {1, 1.0f, {0.0f, 1.0f}},    // a switch: old, then new
-        {2, 0.8f, {0.5f, 0.8f}},    // continuous
-        {3, 0.5f, {0.0f, 0.5f}},    // 4 steps
-        {4, 0.6f, {0.6f}},          // 5 steps
+        {0, 0.75f, {0.75f}},      // 24 steps
+        {1, 1.0f, {0.0f, 1.0f}},  // a switch: old, then new
+        {2, 0.8f, {0.5f, 0.8f}},  // continuous
+        {3, 0.5f, {0.0f, 0.5f}},  // 4 steps
+        {4, 0.6f, {0.6f}},        // 5 steps
     };
     for (const Case& c : cases) {
         clearHostCalls();

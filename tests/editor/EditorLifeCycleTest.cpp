@@ -168,8 +168,8 @@ TEST_F(EditorLifeCycle, OpeningBuildsOneViewPerRecordBoundToItsParameter) {
     EXPECT_EQ(editor->getFrame()->getBackground(), editor->getBitmapTable().getBitmap(1001));
     EXPECT_TRUE(editor->areViewsBuilt());
 
-    const char* const classes[] = {"CAnimKnob", "CNumberEdit", "CAnimKnob", "CNumberEdit", "CVstWButton",
-                                   "CVstWButton", "CSplashScreen"};
+    const char* const classes[] = {"CAnimKnob",   "CNumberEdit", "CAnimKnob",    "CNumberEdit",
+                                   "CVstWButton", "CVstWButton", "CSplashScreen"};
     for (int i = 0; i < 7; ++i) {
         VSTGUI::CControl* view = editor->getControl(i);
         const ControlRecord& record = editor->getControlRecords()[i];
@@ -233,8 +233,9 @@ TEST_F(EditorLifeCycle, KeptBitmapsLoadOnceAndStayBetweenOpenings) {
         editor->close();
         EXPECT_GT(editor->getBitmapTable().getCount(), 0) << "kept after closing";
     }
-    EXPECT_EQ(editor->loads, (LoadList{{2001, withBitmaps}, {2001, CEditorBasis::kLoadControls},
-                                       {2001, CEditorBasis::kLoadControls}}));
+    EXPECT_EQ(
+        editor->loads,
+        (LoadList{{2001, withBitmaps}, {2001, CEditorBasis::kLoadControls}, {2001, CEditorBasis::kLoadControls}}));
 }
 
 TEST_F(EditorLifeCycle, AnUnreadableDescriptionReportsError21AndLeavesTheEditorEmpty) {

@@ -66,14 +66,17 @@ long TestProductEditor::build(const std::string& text, int flags) {
 std::string description(const std::string& parameters, const std::string& controls,
                         const std::string& templateBackground) {
     return "<encoding format=\"UTF8\" locale=\"en\"/>\n"
-           "<parameters>" + parameters + "</parameters>\n"
-           "<resources>"
-           "<png name=\"background\" id=\"1001\"/>"
-           "<png name=\"strip\" id=\"1002\"/>"
-           "<png name=\"strip2\" id=\"1003\"/>"
-           "<png name=\"about\" id=\"1004\"/>"
-           "</resources>\n"
-           "<template name=\"T\" background=\"" + templateBackground + "\">\n" + controls + "</template>\n";
+           "<parameters>" +
+        parameters +
+        "</parameters>\n"
+        "<resources>"
+        "<png name=\"background\" id=\"1001\"/>"
+        "<png name=\"strip\" id=\"1002\"/>"
+        "<png name=\"strip2\" id=\"1003\"/>"
+        "<png name=\"about\" id=\"1004\"/>"
+        "</resources>\n"
+        "<template name=\"T\" background=\"" +
+        templateBackground + "\">\n" + controls + "</template>\n";
 }
 
 std::string parameter(const std::string& name, float min, float max, float step, float fallback,

@@ -88,8 +88,8 @@ std::string description(const std::string& parameters, const std::string& contro
 std::string parameter(const std::string& name, float min, float max, float step, float fallback,
                       const std::string& style = "automatable", const std::string& extra = "");
 
-constexpr int kAllFlags = CEditorBasis::kLoadBitmaps | CEditorBasis::kLoadControls |
-                          CEditorBasis::kLoadParameters | CEditorBasis::kReplaceValues;
+constexpr int kAllFlags = CEditorBasis::kLoadBitmaps | CEditorBasis::kLoadControls | CEditorBasis::kLoadParameters |
+    CEditorBasis::kReplaceValues;
 
 // The text of a view's tooltip attribute, empty without one.
 std::string toolTipOf(const VSTGUI::CView* view);

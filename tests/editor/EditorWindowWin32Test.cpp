@@ -4,7 +4,9 @@
 
 #include "tests/editor/EditorTestHost.h"
 
+// The Windows headers as the tree sets them up, before anything else includes them.
 #include "platform/os/Win32Compat.h"
+
 #include "editor/MXQuarvelEditor.h"
 #include "platform/vstgui/CFrame.h"
 #include "shell/MXQuarvelPlugIn.h"

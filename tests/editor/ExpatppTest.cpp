@@ -79,8 +79,9 @@ TEST(Expatpp, ThePassiveEventsReachTheirOverrides) {
 
 TEST(Expatpp, DeclarationsReachTheirOverrides) {
     Recorder recorder;
-    ASSERT_TRUE(recorder.feed("<!DOCTYPE r [<!NOTATION gif SYSTEM 'viewer'><!ENTITY pic SYSTEM 'p.gif' NDATA gif>]>"
-                              "<r/>"));
+    ASSERT_TRUE(
+        recorder.feed("<!DOCTYPE r [<!NOTATION gif SYSTEM 'viewer'><!ENTITY pic SYSTEM 'p.gif' NDATA gif>]>"
+                      "<r/>"));
     EXPECT_TRUE(recorder.has("notation gif viewer"));
     EXPECT_TRUE(recorder.has("entity pic p.gif gif"));
 }

@@ -92,8 +92,10 @@ TEST_F(ProductInstance, PitchAndFineTuneShowWholeSemitonesAndCents) {
         const char* fine;
     };
     const Case cases[] = {
-        {12, 50, "+12 semi-t.", "+50 cents"}, {0, 0, "+0 semi-t.", "+0 cents"},
-        {-7, 25, "-7 semi-t.", "+25 cents"},  {-12, -50, "-12 semi-t.", "-50 cents"},
+        {12, 50, "+12 semi-t.", "+50 cents"},
+        {0, 0, "+0 semi-t.", "+0 cents"},
+        {-7, 25, "-7 semi-t.", "+25 cents"},
+        {-12, -50, "-12 semi-t.", "-50 cents"},
     };
     for (const Case& c : cases) {
         effect->setParameter(effect, 0, pitchValue(c.semitones));
@@ -252,7 +254,7 @@ TEST_F(ProductInstance, TheNativeButtonsAreInTheDescriptionsColours) {
         const VSTGUI::CRect& r = button->getViewSize();
         const std::uint32_t pixel = frame->getBackBuffer()->getPixels()[(r.top + 2) * frame->getWidth() + r.right - 3];
         const std::uint32_t back = 0xFF000000u | (static_cast<std::uint32_t>(c.back.red) << 16) |
-                                   (static_cast<std::uint32_t>(c.back.green) << 8) | c.back.blue;
+            (static_cast<std::uint32_t>(c.back.green) << 8) | c.back.blue;
         EXPECT_EQ(pixel & 0xFFFFFFu, back & 0xFFFFFFu) << c.name;
 #endif
     }
@@ -375,7 +377,8 @@ TEST(ProductInstances, EightCreatedAtOnceOnEightThreadsShareNothingOfTheirEditor
             while (waiting.load() > 0) std::this_thread::yield();
             auto* plugin = new MXQuarvelPlugIn(silentHost, &createProductEditor);
             plugin->initInstance();
-            if (auto* own = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor())) modes[static_cast<std::size_t>(t)] = own->getKnobMode();
+            if (auto* own = dynamic_cast<MXQuarvelEditor*>(plugin->getEditor()))
+                modes[static_cast<std::size_t>(t)] = own->getKnobMode();
             AEffect* effect = plugin->getAeffect();
             effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
         });

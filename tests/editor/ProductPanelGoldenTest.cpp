@@ -27,9 +27,9 @@ TEST(ProductPanel, MatchesItsGoldenImage) {
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0.0f), 1);
     // Values away from the defaults, so that the knobs' frames and the fields' texts show.
-    effect->setParameter(effect, 0, (5.0f + 12.0f) / 24.0f);   // +5 semitones
+    effect->setParameter(effect, 0, (5.0f + 12.0f) / 24.0f);     // +5 semitones
     effect->setParameter(effect, 1, (-20.0f + 50.0f) / 100.0f);  // -20 cents
-    effect->setParameter(effect, 2, 1.0f);                      // formants kept
+    effect->setParameter(effect, 2, 1.0f);                       // formants kept
 
     VSTGUI::CFrame* frame = editor->getFrame();
     ASSERT_NE(frame, nullptr);

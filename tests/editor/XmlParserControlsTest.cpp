@@ -42,12 +42,13 @@ TEST(XmlParserControls, StartValuesOfARecordWithoutAttributes) {
 
 TEST(XmlParserControls, AttributesFillTheirFields) {
     XmlParser parser;
-    parseText(parser, std::string(kResources) +
-                          "<template background='bg'>"
-                          "<AnimKnob name='K' style='noMouse' size='10,-20,30,40' fontsize='9' fgColor='1,2,3,4'"
-                          " bgColor='SystemColorBack' background='knob' handle='bg' backgroundOver='over'"
-                          " handleOver='knob' ButtonText='Go' base='10' drawMode='-2.7' alpha='0.5' extra='x'/>"
-                          "</template>");
+    parseText(parser,
+              std::string(kResources) +
+                  "<template background='bg'>"
+                  "<AnimKnob name='K' style='noMouse' size='10,-20,30,40' fontsize='9' fgColor='1,2,3,4'"
+                  " bgColor='SystemColorBack' background='knob' handle='bg' backgroundOver='over'"
+                  " handleOver='knob' ButtonText='Go' base='10' drawMode='-2.7' alpha='0.5' extra='x'/>"
+                  "</template>");
     const auto controls = controlsOf(parser);
     ASSERT_EQ(controls.size(), 1u);
     const ControlRecord& c = controls[0];
@@ -73,9 +74,10 @@ TEST(XmlParserControls, AttributesFillTheirFields) {
 
 TEST(XmlParserControls, EmptyValuesCountAsMissingWhereTheyName) {
     XmlParser parser;
-    parseText(parser, std::string(kResources) +
-                          "<template><knob background='' handle='' backgroundOver='' handleOver='' group=''"
-                          " ButtonText='' ToolTip=''/><knob name='unknown' background='nothing'/></template>");
+    parseText(parser,
+              std::string(kResources) +
+                  "<template><knob background='' handle='' backgroundOver='' handleOver='' group=''"
+                  " ButtonText='' ToolTip=''/><knob name='unknown' background='nothing'/></template>");
     const auto controls = controlsOf(parser);
     ASSERT_EQ(controls.size(), 2u);
     EXPECT_EQ(controls[0].m_nBackground, -1);
@@ -91,8 +93,8 @@ TEST(XmlParserControls, PartialSizeKeepsTheFieldsItDoesNotGive) {
         int x, y, width, height;
     };
     const Case cases[] = {
-        {"1,2,3,4", 1, 2, 3, 4}, {"5,6", 5, 6, 0, 0}, {"7;8,9,10", 7, 0, 0, 0}, {"", 0, 0, 0, 0},
-        {" 3, 4,5 ,6", 3, 4, 5, 0},
+        {"1,2,3,4", 1, 2, 3, 4}, {"5,6", 5, 6, 0, 0},        {"7;8,9,10", 7, 0, 0, 0},
+        {"", 0, 0, 0, 0},        {" 3, 4,5 ,6", 3, 4, 5, 0},
     };
     for (const Case& c : cases) {
         XmlParser parser;
@@ -231,8 +233,9 @@ TEST(XmlParserControls, EveryParseStartsANewControlList) {
 TEST(XmlParserControls, OverlongTextsAreCutToTheirFields) {
     const std::string long100(100, 'w');
     XmlParser parser;
-    parseText(parser, "<template><" + long100 + " name='" + long100 + "' fgColor='" + long100 + "' ToolTip='" +
-                          std::string(300, 't') + "'/></template>");
+    parseText(parser,
+              "<template><" + long100 + " name='" + long100 + "' fgColor='" + long100 + "' ToolTip='" +
+                  std::string(300, 't') + "'/></template>");
     const ControlRecord c = controlsOf(parser).at(0);
     EXPECT_EQ(std::string(c.m_szType), long100.substr(0, 63));
     EXPECT_EQ(std::string(c.m_szName), long100.substr(0, 63));
@@ -277,8 +280,8 @@ TEST(XmlParserToolTip, GlyphWidthsOfTheEstimate) {
         const char* characters;
     };
     const Case cases[] = {
-        {2, "!il"}, {3, " .:;fjt|"}, {4, "(),-/1IJ[]rsz"}, {5, "023456789?L_acex{}"},
-        {7, "ACDGHNU"}, {8, "MOQmw"}, {10, "W"}, {6, "bdBEK#~\xE9"},
+        {2, "!il"},   {3, " .:;fjt|"}, {4, "(),-/1IJ[]rsz"}, {5, "023456789?L_acex{}"}, {7, "ACDGHNU"},
+        {8, "MOQmw"}, {10, "W"},       {6, "bdBEK#~\xE9"},
     };
     XmlParser parser;
     for (const Case& c : cases) {

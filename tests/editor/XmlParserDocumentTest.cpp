@@ -25,8 +25,8 @@ std::string parseError(XmlParser& parser, const std::string& text) {
 std::string manyParameters(int count) {
     std::string text = "<parameters>\n";
     for (int i = 0; i < count; ++i) {
-        text += "  <parameter name='P" + std::to_string(i) + "' friendlyName='Parameter number " +
-                std::to_string(i) + "' min='0' max='" + std::to_string(i) + "'/>\n";
+        text += "  <parameter name='P" + std::to_string(i) + "' friendlyName='Parameter number " + std::to_string(i) +
+            "' min='0' max='" + std::to_string(i) + "'/>\n";
     }
     return text + "</parameters>\n";
 }

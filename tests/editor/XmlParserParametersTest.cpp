@@ -49,14 +49,20 @@ TEST(XmlParserParameters, NumbersAreReadAsTheRuntimeReadsThem) {
         int integer;
     };
     const Case cases[] = {
-        {"12abc", 12.0f, 12},  {"abc", 0.0f, 0},           {"", 0.0f, 0},         {" 7", 7.0f, 7},
-        {"-0.25", -0.25f, 0},  {"1e3", 1000.0f, 1},         {"+5", 5.0f, 5},
-        {"99999999999", 1e11f, 2147483647}, {"-99999999999", -1e11f, -2147483647 - 1},
+        {"12abc", 12.0f, 12},
+        {"abc", 0.0f, 0},
+        {"", 0.0f, 0},
+        {" 7", 7.0f, 7},
+        {"-0.25", -0.25f, 0},
+        {"1e3", 1000.0f, 1},
+        {"+5", 5.0f, 5},
+        {"99999999999", 1e11f, 2147483647},
+        {"-99999999999", -1e11f, -2147483647 - 1},
     };
     for (const Case& c : cases) {
         XmlParser parser;
-        parseText(parser, std::string("<parameters><p name='x' max='") + c.text + "' size='" + c.text +
-                              "'/></parameters>");
+        parseText(parser,
+                  std::string("<parameters><p name='x' max='") + c.text + "' size='" + c.text + "'/></parameters>");
         const auto records = parametersOf(parser);
         ASSERT_EQ(records.size(), 1u) << c.text;
         EXPECT_FLOAT_EQ(records[0].m_fMax, c.decimal) << c.text;
@@ -192,8 +198,9 @@ TEST(XmlParserParameters, OverlongTextsAreCutToTheirFields) {
     std::string accented;
     for (int i = 0; i < 40; ++i) accented += "\xC3\xA9";
     XmlParser parser;
-    parseText(parser, "<encoding locale='" + longLocale + "'/><parameters><p name='" + longName + "' label='" +
-                          accented + "'/></parameters>");
+    parseText(parser,
+              "<encoding locale='" + longLocale + "'/><parameters><p name='" + longName + "' label='" + accented +
+                  "'/></parameters>");
     const auto records = parametersOf(parser);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(std::string(records[0].m_szName), longName.substr(0, 63));

@@ -28,9 +28,7 @@ float smallSquared() { return g_small * g_small; }
 float oneOverZero() { return g_one / g_zero; }
 
 // Raises the x87 divide-by-zero flag (under the x87 masks in force).
-void raiseX87DivideByZero() {
-    asm volatile("fld1\n\tfldz\n\tfdivrp\n\tfstp %%st(0)" : : : "memory");
-}
+void raiseX87DivideByZero() { asm volatile("fld1\n\tfldz\n\tfdivrp\n\tfstp %%st(0)" : : : "memory"); }
 
 // Runs body under a caller state and answers the state afterwards; restores the test's own.
 template <typename Body>
@@ -120,9 +118,7 @@ TEST(AudioFloatingPointScope, KeepsTheCallersX87FlagsAndNests) {
         before = testsupport::readX87Flags();
         {
             AudioFloatingPointScope outer;
-            {
-                AudioFloatingPointScope inner;
-            }
+            { AudioFloatingPointScope inner; }
             betweenScopes = readFloatingPointControl();
             asm volatile("fnclex" : : : "memory");
         }

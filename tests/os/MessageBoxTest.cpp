@@ -22,8 +22,6 @@ TEST(MessageBoxHook, NullTextAndCaptionArriveEmpty) {
 }
 
 TEST(MessageBoxHook, RemovedWithTheCapture) {
-    {
-        testsupport::MessageBoxCapture capture;
-    }
+    { testsupport::MessageBoxCapture capture; }
     EXPECT_EQ(os::setMessageBoxHook(nullptr, nullptr), nullptr);
 }

@@ -54,8 +54,6 @@ TEST(LockCounter, SeesMutexLocks) {
     if (!testsupport::LockCounter::supported()) GTEST_SKIP() << "lock counting needs Linux without ThreadSanitizer";
     std::mutex mutex;
     testsupport::LockCounter counter;
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-    }
+    { std::lock_guard<std::mutex> guard(mutex); }
     EXPECT_GE(counter.count(), 1u);
 }

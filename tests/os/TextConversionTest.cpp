@@ -5,7 +5,10 @@
 #include <string>
 
 TEST(TextConversion, Utf8ToWideAndBack) {
-    const char* text = "\xC2\xB0" "C Gr\xC3\xBC\xC3\x9F" "e \xF0\x9D\x84\x9E";  // °C Grüße 𝄞
+    const char* text =
+        "\xC2\xB0"
+        "C Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9D\x84\x9E";  // °C Grüße 𝄞
     char16_t wide[32];
     const int units = os::utf8ToWide(text, wide, 32);
     ASSERT_EQ(units, 12);  // 9 BMP characters, one surrogate pair, the terminator

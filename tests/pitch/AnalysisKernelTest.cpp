@@ -44,8 +44,8 @@ TEST(AnalysisKernelTest, EveryKernelGivesTheProductsOfWindowChannels) {
                 windowChannels(channels, w.data(), n, s.data(), offset, a.data(), 1);
                 product(channels, w.data(), n, s.data(), offset, b.data(), 1);
                 for (int c = 0; c < channels; ++c)
-                    EXPECT_EQ(std::memcmp(want[static_cast<std::size_t>(c)].data(), got[static_cast<std::size_t>(c)].data(),
-                                          sizeof(float) * 300),
+                    EXPECT_EQ(std::memcmp(want[static_cast<std::size_t>(c)].data(),
+                                          got[static_cast<std::size_t>(c)].data(), sizeof(float) * 300),
                               0)
                         << "n = " << n << ", offset " << offset << ", channel " << c;
                 // In place.
@@ -54,7 +54,8 @@ TEST(AnalysisKernelTest, EveryKernelGivesTheProductsOfWindowChannels) {
                 product(channels, w.data(), n, s.data(), offset, inPlace.data(), offset);
                 for (int c = 0; c < channels; ++c)
                     EXPECT_EQ(std::memcmp(want[static_cast<std::size_t>(c)].data() + 1,
-                                          src[static_cast<std::size_t>(c)].data() + offset, sizeof(float) * static_cast<std::size_t>(n)),
+                                          src[static_cast<std::size_t>(c)].data() + offset,
+                                          sizeof(float) * static_cast<std::size_t>(n)),
                               0)
                         << "in place, n = " << n << ", offset " << offset << ", channel " << c;
             }

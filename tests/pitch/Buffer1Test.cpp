@@ -13,9 +13,7 @@
 namespace {
 
 // Frame p of channel c carries the value 1000 c + p + 1, so every sample names itself.
-float valueOf(int channel, double position) {
-    return static_cast<float>(1000.0 * channel + position + 1.0);
-}
+float valueOf(int channel, double position) { return static_cast<float>(1000.0 * channel + position + 1.0); }
 
 class Frames {
 public:
@@ -26,8 +24,7 @@ public:
     // Fills frames [0, n) with the values of absolute positions first, first + 1, ...
     void fillFrom(double first, int n) {
         for (size_t c = 0; c < m_rows.size(); ++c)
-            for (int i = 0; i < n; ++i)
-                m_rows[c][static_cast<size_t>(i)] = valueOf(static_cast<int>(c), first + i);
+            for (int i = 0; i < n; ++i) m_rows[c][static_cast<size_t>(i)] = valueOf(static_cast<int>(c), first + i);
     }
     float** get() { return m_pointers.data(); }
     float at(int c, int i) const { return m_rows[static_cast<size_t>(c)][static_cast<size_t>(i)]; }
@@ -57,8 +54,7 @@ protected:
         for (int i = 0; i < *got; ++i) {
             frames.push_back(out.at(0, 2 + i));
             const float other = out.at(1, 2 + i);
-            EXPECT_EQ(other == 0.0f ? 0.0f : other - 1000.0f, out.at(0, 2 + i))
-                << "channels disagree";
+            EXPECT_EQ(other == 0.0f ? 0.0f : other - 1000.0f, out.at(0, 2 + i)) << "channels disagree";
         }
         for (int i = *got; i < n; ++i) EXPECT_EQ(out.at(0, 2 + i), -1.0f) << "written beyond got";
         EXPECT_EQ(out.at(0, 1), -1.0f) << "written before outOffset";
@@ -87,8 +83,8 @@ TEST_F(Buffer1Test, ReadsWhatWasWritten) {
 
 TEST_F(Buffer1Test, NothingBeyondTheNewestFrame) {
     append(5);
-    for (double p : {5.0, 4.5, 6.0, 1e9, std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN()}) {
+    for (double p :
+         {5.0, 4.5, 6.0, 1e9, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         int got = -1;
         EXPECT_TRUE(readAt(p, 4, &got).empty()) << p;
         EXPECT_EQ(got, 0) << p;
@@ -182,8 +178,7 @@ TEST(Buffer1Model, RandomTrafficMatchesTheDefinition) {
     };
     double total = 0.0;
     std::vector<float> scratch(200);
-    std::vector<std::vector<float>> in(channels, std::vector<float>(120)),
-        out(channels, std::vector<float>(120));
+    std::vector<std::vector<float>> in(channels, std::vector<float>(120)), out(channels, std::vector<float>(120));
     std::vector<float*> inRows, outRows;
     for (int c = 0; c < channels; ++c) {
         inRows.push_back(in[static_cast<size_t>(c)].data());
@@ -215,8 +210,7 @@ TEST(Buffer1Model, RandomTrafficMatchesTheDefinition) {
                 const double p = start + i;
                 ASSERT_LT(p, total) << "beyond the newest frame";
                 const float expected = p < 0.0 ? 0.0f : valueOf(c, p);
-                ASSERT_EQ(out[static_cast<size_t>(c)][static_cast<size_t>(i)], expected)
-                    << "step " << step;
+                ASSERT_EQ(out[static_cast<size_t>(c)][static_cast<size_t>(i)], expected) << "step " << step;
             }
         // A view shows what read copied, where all frames asked for are held without a
         // wrap; it declines otherwise.
@@ -250,8 +244,7 @@ TEST(Buffer1Memory, ExternalBlockAndNoAllocationAfterConstruction) {
         int got = 0;
         ring.read(-100.0, out, 0, 100, &got);  // the unwritten ring, read from the block
         ASSERT_EQ(got, 100);
-        for (int i = 0; i < 100; ++i)
-            ASSERT_EQ(o1[static_cast<size_t>(i)] + o2[static_cast<size_t>(i)], 0.0f);
+        for (int i = 0; i < 100; ++i) ASSERT_EQ(o1[static_cast<size_t>(i)] + o2[static_cast<size_t>(i)], 0.0f);
         testsupport::AllocationCounter counter;
         for (int i = 0; i < 10; ++i) {
             ring.write(in, 0, 70);

@@ -31,9 +31,13 @@ TEST(KCorrFFTTest, FindsATemplateCutFromTheSearchStretch) {
         KCorrFFT k(channels, 500, 1000, 1);
         Rows search(channels, 1500), templ(channels, 500);
         for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < 1500; ++i) search.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = noise[static_cast<std::size_t>(i + 700 * c)];
+            for (int i = 0; i < 1500; ++i)
+                search.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
+                    noise[static_cast<std::size_t>(i + 700 * c)];
         for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < 500; ++i) templ.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = search.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i + 37)];
+            for (int i = 0; i < 500; ++i)
+                templ.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
+                    search.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i + 37)];
         k.compute(templ.get(), 500, search.get(), 1500, 1000);
         // Mono analysis: channel 0 alone, except for stereo, whose mix holds the copy too.
         EXPECT_EQ(k.getArgMax(), 37) << channels;
@@ -68,8 +72,10 @@ TEST(KCorrFFTTest, RefinesThePeriodOfATone) {
     const auto x = synth::sine(44100.0 / period, 44100.0, 2000);
     // A decaying tone, so that the peak at the template's own offset is the largest.
     for (int i = 0; i < 750; ++i)
-        search.data[0][static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)] * static_cast<float>(std::exp(-i / 300.0));
-    for (int i = 0; i < 400; ++i) templ.data[0][static_cast<std::size_t>(i)] = search.data[0][static_cast<std::size_t>(i + 30)];
+        search.data[0][static_cast<std::size_t>(i)] =
+            x[static_cast<std::size_t>(i)] * static_cast<float>(std::exp(-i / 300.0));
+    for (int i = 0; i < 400; ++i)
+        templ.data[0][static_cast<std::size_t>(i)] = search.data[0][static_cast<std::size_t>(i + 30)];
     k.compute(templ.get(), 400, search.get(), 750, 350);
     EXPECT_NEAR(k.getArgMax(), 30, 3);
     EXPECT_NEAR(k.refineLag(), period, 2.0);

@@ -76,7 +76,8 @@ namespace {
 std::vector<float> clicks(int n) {
     std::vector<float> x = synth::whiteNoise(5u, n, 0.02);
     for (int at = 1500; at < n; at += 3100)
-        for (int i = 0; i < 200 && at + i < n; ++i) x[static_cast<std::size_t>(at + i)] += 0.7f * static_cast<float>(i % 7) / 7.0f;
+        for (int i = 0; i < 200 && at + i < n; ++i)
+            x[static_cast<std::size_t>(at + i)] += 0.7f * static_cast<float>(i % 7) / 7.0f;
     return x;
 }
 
@@ -99,7 +100,7 @@ TEST(OnsetDetectorTest, FollowingTheInputGivesTheAnswersOfACatchUp) {
         int chunk;
         double lag;  // how far behind the newest input the follower stays
         int lookahead;
-    } cases[] = {{512, 7288.0, 0}, {64, 256.0, 0},  {1000, 300.0, 0}, {4096, 20000.0, 0},
+    } cases[] = {{512, 7288.0, 0},  {64, 256.0, 0},  {1000, 300.0, 0}, {4096, 20000.0, 0},
                  {512, 7288.0, 90}, {64, 256.0, 90}, {64, 7288.0, 90}, {4096, 20000.0, 5}};
     for (const Case& c : cases) {
         PitchDetector lazyRing(1, 44100.0, 1.0f, 88200), eagerRing(1, 44100.0, 1.0f, 88200);
@@ -118,7 +119,8 @@ TEST(OnsetDetectorTest, FollowingTheInputGivesTheAnswersOfACatchUp) {
         lazy.update(0.0, n - 200);
         eager.update(0.0, n - 200);
         ASSERT_EQ(lazy.getFrames(), eager.getFrames()) << c.chunk;
-        for (std::int64_t f = 0; f < lazy.getFrames(); ++f) ASSERT_EQ(lazy.getFlux(f), eager.getFlux(f)) << c.chunk << " frame " << f;
+        for (std::int64_t f = 0; f < lazy.getFrames(); ++f)
+            ASSERT_EQ(lazy.getFlux(f), eager.getFlux(f)) << c.chunk << " frame " << f;
         for (double at : {3000.0, 20000.0, 40000.0}) EXPECT_EQ(lazy.lastOnset(at), eager.lastOnset(at));
     }
 }
@@ -164,7 +166,8 @@ TEST(OnsetDetectorTest, FramesLongGoneAreSkippedAtOnce) {
     // Oldest sample held: 11000 - 8192 = 2808; frames 30 .. 44 start before it.
     onsets.update(10000.0, 900);
     EXPECT_EQ(onsets.getFrames(), 10900 / 64 + 1);
-    for (std::int64_t f = onsets.getFrames() - onsets.getFluxLength(); f < 45; ++f) EXPECT_EQ(onsets.getFlux(f), 0.0f) << f;
+    for (std::int64_t f = onsets.getFrames() - onsets.getFluxLength(); f < 45; ++f)
+        EXPECT_EQ(onsets.getFlux(f), 0.0f) << f;
     float rising = 0.0f;
     for (std::int64_t f = 45; f < onsets.getFrames(); ++f) rising = std::max(rising, onsets.getFlux(f));
     EXPECT_GT(rising, 0.0f);

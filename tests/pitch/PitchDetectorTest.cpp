@@ -19,14 +19,12 @@ constexpr int kHistory = 88200;
 // the smoothing as write() does, and read back per frame.
 class ProbeDetector : public PitchDetector {
 public:
-    ProbeDetector(double rate = kRate, float rateMode = 1.0f, int history = kHistory,
-                  int channels = 1)
+    ProbeDetector(double rate = kRate, float rateMode = 1.0f, int history = kHistory, int channels = 1)
         : PitchDetector(channels, rate, rateMode, history) {}
 
     // Frames 0 .. n-1 carry the given lags, without smoothing.
     void place(const std::vector<float>& lags) {
-        for (size_t j = 0; j < lags.size(); ++j)
-            m_pLags[j % static_cast<size_t>(m_nSlots)] = lags[j];
+        for (size_t j = 0; j < lags.size(); ++j) m_pLags[j % static_cast<size_t>(m_nSlots)] = lags[j];
         m_nNextSlot = static_cast<int>(lags.size() % static_cast<size_t>(m_nSlots));
         m_dFrames = static_cast<double>(lags.size());
     }
@@ -71,9 +69,8 @@ TEST(PitchDetector, SizesFollowTheSampleRate) {
         double rate;
         int hop, frame, slots;
     };
-    const Case cases[] = {{22050.0, 235, 1024, 188},  {44100.0, 470, 2048, 188},
-                          {48000.0, 512, 2048, 188},  {88200.0, 940, 4096, 188},
-                          {96000.0, 1024, 4096, 188}, {192000.0, 2048, 8192, 188}};
+    const Case cases[] = {{22050.0, 235, 1024, 188}, {44100.0, 470, 2048, 188},  {48000.0, 512, 2048, 188},
+                          {88200.0, 940, 4096, 188}, {96000.0, 1024, 4096, 188}, {192000.0, 2048, 8192, 188}};
     for (const Case& c : cases) {
         PitchDetector d(2, c.rate, 1.0f, static_cast<int>(2 * c.rate));
         EXPECT_EQ(d.getHop(), c.hop) << c.rate;
@@ -89,8 +86,7 @@ TEST(PitchDetector, FramesAreAnalysedOncePerHopAfterTheFirstFrame) {
         int samples;
         double frames;
     };
-    const Step steps[] = {{2047, 0},           {1, 1}, {469, 1}, {1, 2}, {470 * 3, 5}, {0, 5},
-                          {470 * 10 + 469, 15}};
+    const Step steps[] = {{2047, 0}, {1, 1}, {469, 1}, {1, 2}, {470 * 3, 5}, {0, 5}, {470 * 10 + 469, 15}};
     PitchDetector d(1, kRate, 1.0f, kHistory);
     std::vector<float> block(10000, 0.25f);
     float* rows[1] = {block.data()};
@@ -138,8 +134,7 @@ TEST(PitchDetector, ChunkingAndChannelsDoNotChangeTheLags) {
     ASSERT_EQ(got, 50);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 50; ++i)
-            EXPECT_EQ(out[static_cast<size_t>(c)][static_cast<size_t>(i)],
-                      signal[static_cast<size_t>(29950 + i)]);
+            EXPECT_EQ(out[static_cast<size_t>(c)][static_cast<size_t>(i)], signal[static_cast<size_t>(29950 + i)]);
     pair.read(30000.0, outRows.data(), 0, 100, &got);
     EXPECT_EQ(got, 0);
 }
@@ -174,8 +169,7 @@ TEST(PitchDetector, PositionsMapToFramesWithinTheHeldHistory) {
                           {112 * hop, 112},
                           {0.0, 112},
                           {-1e300, 112}};
-    for (const Case& c : cases)
-        EXPECT_EQ(d.getLagAt(c.position), lags[static_cast<size_t>(c.frame)]) << c.position;
+    for (const Case& c : cases) EXPECT_EQ(d.getLagAt(c.position), lags[static_cast<size_t>(c.frame)]) << c.position;
 }
 
 // A lag that differs from its older neighbour by more than 20 % of itself is put to a
@@ -221,8 +215,7 @@ TEST(PitchDetector, VoteTakesTheHeaviestClusterMean) {
     m.push(300.0f);
     const int target = static_cast<int>(m.getFrames()) - 1;
     float weighted = 0.0f, weights = 0.0f;
-    const float w[10] = {6.5f, 6.0f, 5.5f, 5.0f, 4.5f,
-                         4.0f, 3.5f, 3.0f, 2.5f, 2.0f};  // ages 9 .. 0
+    const float w[10] = {6.5f, 6.0f, 5.5f, 5.0f, 4.5f, 4.0f, 3.5f, 3.0f, 2.5f, 2.0f};  // ages 9 .. 0
     for (int i = 0; i < 10; ++i) {
         const float lag = (i % 2 == 0) ? 100.0f : 104.0f;
         m.push(lag);
@@ -338,8 +331,7 @@ TEST(PitchDetector, OddRatesAndShortHistoriesStayWithinTheirBuffers) {
         double rate;
         int history;
     };
-    const Case cases[] = {{50.0, 100},     {1000.0, 2000},     {8000.0, 16000},
-                          {44100.0, 3000}, {384000.0, 768000}, {0.0, 0}};
+    const Case cases[] = {{50.0, 100}, {1000.0, 2000}, {8000.0, 16000}, {44100.0, 3000}, {384000.0, 768000}, {0.0, 0}};
     for (const Case& c : cases) {
         PitchDetector d(1, c.rate, 1.0f, c.history);
         const std::vector<float> noise = synth::whiteNoise(6, 40000);

@@ -45,9 +45,8 @@ public:
 std::vector<float> twoSines(double a1, double period1, double a2, double period2, int n = kFrame) {
     std::vector<float> x(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] =
-            static_cast<float>(a1 * std::sin(2.0 * synth::kPi * i / period1) +
-                               a2 * std::sin(2.0 * synth::kPi * i / period2));
+        x[static_cast<size_t>(i)] = static_cast<float>(a1 * std::sin(2.0 * synth::kPi * i / period1) +
+                                                       a2 * std::sin(2.0 * synth::kPi * i / period2));
     return x;
 }
 
@@ -78,14 +77,12 @@ TEST(PitchEstimator, SilenceAlternatesMinimumLagAndLocalCandidate) {
         int frame;
         std::vector<int> answers;
     };
-    const Case cases[] = {{44100.0, 2048, {50, 50, 40, 50, 50, 40, 50}},
-                          {96000.0, 4096, {96, 96, 76, 96, 96, 76, 96}}};
+    const Case cases[] = {{44100.0, 2048, {50, 50, 40, 50, 50, 40, 50}}, {96000.0, 4096, {96, 96, 76, 96, 96, 76, 96}}};
     for (const Case& c : cases) {
         PitchEstimator estimator(c.rate, c.frame);
         std::vector<float> zeros(static_cast<size_t>(c.frame), 0.0f);
         std::vector<int> got;
-        for (size_t i = 0; i < c.answers.size(); ++i)
-            got.push_back(estimator.estimate(zeros.data()));
+        for (size_t i = 0; i < c.answers.size(); ++i) got.push_back(estimator.estimate(zeros.data()));
         EXPECT_EQ(got, c.answers) << c.rate;
     }
 }
@@ -141,16 +138,13 @@ TEST(PitchEstimator, BandRatioEdges) {
     ProbeEstimator probe(kRate, kFrame);
     auto power = [](std::initializer_list<std::pair<int, float>> bins) {
         std::vector<float> p(kFrame, 0.0f);
-        for (const auto& b : bins)
-            p[static_cast<size_t>(b.first == 0 ? 0 : 2 * b.first)] = b.second;
+        for (const auto& b : bins) p[static_cast<size_t>(b.first == 0 ? 0 : 2 * b.first)] = b.second;
         return p;
     };
-    EXPECT_FLOAT_EQ(probe.ratioOfPower(power({{4, 1.0f}, {45, 1.0f}, {139, 3.0f}, {277, 3.0f}})),
-                    3.0f);
+    EXPECT_FLOAT_EQ(probe.ratioOfPower(power({{4, 1.0f}, {45, 1.0f}, {139, 3.0f}, {277, 3.0f}})), 3.0f);
     // Just outside each band: bins 3, 46, 138 and 278 take no part.
     EXPECT_FLOAT_EQ(
-        probe.ratioOfPower(
-            power({{3, 50.0f}, {46, 50.0f}, {20, 2.0f}, {138, 50.0f}, {278, 50.0f}, {200, 1.0f}})),
+        probe.ratioOfPower(power({{3, 50.0f}, {46, 50.0f}, {20, 2.0f}, {138, 50.0f}, {278, 50.0f}, {200, 1.0f}})),
         0.5f);
     EXPECT_EQ(probe.ratioOfPower(power({{139, 1.0f}})), 10.0f);  // empty low band
     EXPECT_EQ(probe.ratioOfPower(power({})), 10.0f);
@@ -233,9 +227,8 @@ TEST(PitchEstimator, ModeFollowsBandRatioAndPeakCount) {
             const float q = probe.lastPeakRatio();
             bool expected = start && !(ratio > 2.0f);
             expected = expected ? !(q > 5.0f) : (q > 1.5f);
-            EXPECT_EQ(probe.flattening(), expected)
-                << f.name << " from " << (start ? "flattening" : "clipping") << ", ratio " << ratio
-                << ", peak count ratio " << q;
+            EXPECT_EQ(probe.flattening(), expected) << f.name << " from " << (start ? "flattening" : "clipping")
+                                                    << ", ratio " << ratio << ", peak count ratio " << q;
             ++seen[start ? 1 : 0][probe.flattening() ? 1 : 0];
             if (start && ratio > 2.0f && !probe.flattening()) ++brightEnds;
         }

@@ -76,9 +76,7 @@ Summary summarise(const Track& t, double centsBound) {
 }
 
 // Whole-sample lags: the answer can sit up to half a sample from the true period.
-double quantisationCents(double period) {
-    return synth::centsBetween(period + 0.5, period);
-}
+double quantisationCents(double period) { return synth::centsBetween(period + 0.5, period); }
 
 struct VoicedCase {
     std::string name;
@@ -96,22 +94,19 @@ std::vector<VoicedCase> voicedCases() {
     std::vector<VoicedCase> cases;
     for (double hz : {80.0, 110.0, 220.0, 440.0, 880.0}) {
         const double sineBound = hz < 200.0 ? 60.0 : quantisationCents(kRate / hz) + 1.0;
-        cases.push_back(
-            {"sine", hz, hz, sineBound, [hz] { return synth::sine(hz, kRate, kLength); }});
+        cases.push_back({"sine", hz, hz, sineBound, [hz] { return synth::sine(hz, kRate, kLength); }});
         cases.push_back({"sawtooth", hz, hz, quantisationCents(kRate / hz) + 1.0,
                          [hz] { return synth::sawtooth(hz, kRate, kLength); }});
     }
     for (double hz : {110.0, 220.0})
-        cases.push_back({"vowel", hz, hz, quantisationCents(kRate / hz) + 2.0,
-                         [hz] { return synth::vowel(hz, kRate, kLength); }});
-    cases.push_back({"sine glide", 110.0, 440.0, 35.0, [] {
-                         return synth::glide(synth::Waveform::Sine, 110.0, 440.0, kRate, kLength);
-                     }});
+        cases.push_back(
+            {"vowel", hz, hz, quantisationCents(kRate / hz) + 2.0, [hz] { return synth::vowel(hz, kRate, kLength); }});
+    cases.push_back({"sine glide", 110.0, 440.0, 35.0,
+                     [] { return synth::glide(synth::Waveform::Sine, 110.0, 440.0, kRate, kLength); }});
+    cases.push_back({"sawtooth glide", 110.0, 440.0, 15.0,
+                     [] { return synth::glide(synth::Waveform::Sawtooth, 110.0, 440.0, kRate, kLength); }});
     cases.push_back(
-        {"sawtooth glide", 110.0, 440.0, 15.0,
-         [] { return synth::glide(synth::Waveform::Sawtooth, 110.0, 440.0, kRate, kLength); }});
-    cases.push_back({"vowel glide", 110.0, 440.0, 20.0,
-                     [] { return synth::vowelGlide(110.0, 440.0, kRate, kLength); }});
+        {"vowel glide", 110.0, 440.0, 20.0, [] { return synth::vowelGlide(110.0, 440.0, kRate, kLength); }});
     return cases;
 }
 
@@ -120,8 +115,8 @@ std::function<double(double)> contour(double from, double to) {
 }
 
 TEST(PitchTracking, VoicedSignalsAtTheirPeriod) {
-    std::printf("\n%-15s %8s %12s %10s %10s %10s %10s\n", "signal", "f0 (Hz)", "true period",
-                "answered", "median ct", "worst ct", "allowed");
+    std::printf("\n%-15s %8s %12s %10s %10s %10s %10s\n", "signal", "f0 (Hz)", "true period", "answered", "median ct",
+                "worst ct", "allowed");
     for (const VoicedCase& c : voicedCases()) {
         const Track t = track(c.make(), contour(c.fromHz, c.toHz));
         ASSERT_FALSE(t.answered.empty());
@@ -135,23 +130,21 @@ TEST(PitchTracking, VoicedSignalsAtTheirPeriod) {
             std::snprintf(f0, sizeof f0, "%.0f-%.0f", c.fromHz, c.toHz);
             std::snprintf(truth, sizeof truth, "%.0f-%.0f", kRate / c.fromHz, kRate / c.toHz);
         }
-        std::printf("%-15s %8s %12s %10.2f %10.2f %10.2f %10.2f\n", c.name.c_str(), f0, truth,
-                    s.medianPeriod, s.medianCents, s.worstCents, c.worstCents);
+        std::printf("%-15s %8s %12s %10.2f %10.2f %10.2f %10.2f\n", c.name.c_str(), f0, truth, s.medianPeriod,
+                    s.medianCents, s.worstCents, c.worstCents);
         EXPECT_LE(s.worstCents, c.worstCents) << c.name << " at " << f0 << " Hz";
     }
 }
 
 TEST(PitchTracking, GlideFollowsTheContour) {
     const Track t = track(synth::vowelGlide(110.0, 440.0, kRate, kLength), contour(110.0, 440.0));
-    std::printf("\nvowel glide 110-440 Hz\n%10s %12s %10s %10s\n", "f0 (Hz)", "true period",
-                "answered", "cents");
+    std::printf("\nvowel glide 110-440 Hz\n%10s %12s %10s %10s\n", "f0 (Hz)", "true period", "answered", "cents");
     for (size_t i = 0; i < t.answered.size(); i += 12)
-        std::printf("%10.1f %12.2f %10.2f %10.2f\n", kRate / t.truePeriod[i], t.truePeriod[i],
-                    t.answered[i], synth::centsBetween(t.answered[i], t.truePeriod[i]));
+        std::printf("%10.1f %12.2f %10.2f %10.2f\n", kRate / t.truePeriod[i], t.truePeriod[i], t.answered[i],
+                    synth::centsBetween(t.answered[i], t.truePeriod[i]));
     // The answers fall with the period, never jumping back by more than a step of the
     // quantisation.
-    for (size_t i = 1; i < t.answered.size(); ++i)
-        EXPECT_LE(t.answered[i], t.answered[i - 1] + 1.0) << "answer " << i;
+    for (size_t i = 1; i < t.answered.size(); ++i) EXPECT_LE(t.answered[i], t.answered[i - 1] + 1.0) << "answer " << i;
 }
 
 // Noise has no period. The estimator still answers a lag for every frame and voicing is
@@ -162,8 +155,8 @@ TEST(PitchTracking, NoiseGetsSomePeriodInTheSearchedRange) {
     const Track t = track(synth::whiteNoise(7, kLength), [](double) { return 1.0; });
     std::vector<double> sorted = t.answered;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("\nwhite noise: %zu answers, min %.1f, median %.1f, max %.1f samples\n",
-                sorted.size(), sorted.front(), sorted[sorted.size() / 2], sorted.back());
+    std::printf("\nwhite noise: %zu answers, min %.1f, median %.1f, max %.1f samples\n", sorted.size(), sorted.front(),
+                sorted[sorted.size() / 2], sorted.back());
     for (double lag : t.answered) {
         EXPECT_GE(lag, 40.0);
         EXPECT_LT(lag, 1024.0);

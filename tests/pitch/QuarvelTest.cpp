@@ -30,7 +30,8 @@ TEST(QuarvelTest, ChoosesThePathByTheTwoShifts) {
     struct Case {
         float total, formant;
         bool stretch;
-    } cases[] = {{700, 700, true}, {0.00009f, 0, true}, {0.0002f, 0, false}, {700, 0, false}, {0, 0, true}, {NAN, 0, true}};
+    } cases[] = {{700, 700, true}, {0.00009f, 0, true}, {0.0002f, 0, false},
+                 {700, 0, false},  {0, 0, true},        {NAN, 0, true}};
     for (const Case& c : cases) {
         PitchDetector d(1, 44100.0, 1.0f, 88200);
         Quarvel q(&d, 44100.0);
@@ -67,7 +68,7 @@ TEST(QuarvelTest, LimitCasesEndWithFiniteOutput) {
         double rate;
         float total, formant;
     } cases[] = {{192000.0, -1300, -1300}, {192000.0, -2400, -2400}, {96000.0, -2400, -2400},
-                 {44100.0, 1e9f, 0.0f},      {44100.0, -1e9f, -1e9f},  {8000.0, 2400, 0}};
+                 {44100.0, 1e9f, 0.0f},    {44100.0, -1e9f, -1e9f},  {8000.0, 2400, 0}};
     for (const Case& c : cases) {
         PitchDetector d(2, c.rate, 1.0f, static_cast<int>(2 * c.rate));
         Quarvel q(&d, c.rate);
@@ -98,7 +99,8 @@ TEST(QuarvelTest, TheOnsetAnalysisKeepsUpOnEitherPath) {
     struct Case {
         const char* name;
         float total, formant;
-    } cases[] = {{"grain path", 700.0f, 0.0f}, {"stretch path at pitch 0", 0.0f, 0.0f}, {"stretch path", 700.0f, 700.0f}};
+    } cases[] = {
+        {"grain path", 700.0f, 0.0f}, {"stretch path at pitch 0", 0.0f, 0.0f}, {"stretch path", 700.0f, 700.0f}};
     for (const Case& c : cases) {
         PitchDetector d(2, 44100.0, 1.0f, 88200);
         Quarvel q(&d, 44100.0);

@@ -179,27 +179,20 @@ private:
 ::testing::AssertionResult sameBits(const Signal& got, const Signal& want) {
     if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
     for (size_t i = 0; i < want.size(); ++i) {
-        if (std::memcmp(&got[i], &want[i], sizeof(float)) != 0 &&
-            !(got[i] == 0.0f && want[i] == 0.0f))
-            return ::testing::AssertionFailure()
-                   << "element " << i << ": " << got[i] << " instead of " << want[i];
+        if (std::memcmp(&got[i], &want[i], sizeof(float)) != 0 && !(got[i] == 0.0f && want[i] == 0.0f))
+            return ::testing::AssertionFailure() << "element " << i << ": " << got[i] << " instead of " << want[i];
     }
     return ::testing::AssertionSuccess();
 }
 
-const FFTKernelKind kKernels[] = {FFTKernelKind::Portable, FFTKernelKind::Sse2,
-                                  FFTKernelKind::Avx};
+const FFTKernelKind kKernels[] = {FFTKernelKind::Portable, FFTKernelKind::Sse2, FFTKernelKind::Avx};
 
 const char* nameOf(FFTKernelKind kind) {
     switch (kind) {
-        case FFTKernelKind::Portable:
-            return "portable";
-        case FFTKernelKind::Sse2:
-            return "sse2";
-        case FFTKernelKind::Avx:
-            return "avx";
-        default:
-            return "best";
+        case FFTKernelKind::Portable: return "portable";
+        case FFTKernelKind::Sse2: return "sse2";
+        case FFTKernelKind::Avx: return "avx";
+        default: return "best";
     }
 }
 

@@ -18,16 +18,13 @@ namespace {
 // 8 kHz up to 192 kHz (512 to 8192) and the correlator's three sizes (2048 to 8192);
 // then the rest of the accepted range.
 const int kEngineSizes[] = {128, 512, 1024, 2048, 4096, 8192};
-const int kOtherSizes[] = {16,    32,      64,      256,     16384,  32768,
-                           65536, 1 << 17, 1 << 18, 1 << 19, 1 << 20};
+const int kOtherSizes[] = {16, 32, 64, 256, 16384, 32768, 65536, 1 << 17, 1 << 18, 1 << 19, 1 << 20};
 
 // Error allowed relative to the signal's energy E: forward, sqrt(sum of squared
 // differences over the N packed values / (N x E)), N x E being the spectrum's energy by
 // Parseval; inverse, sqrt(sum of squared differences / E). Float rounding grows with the
 // number of passes, so the bound is a few float epsilons per pass.
-double tolerance(int n) {
-    return 1.5 * std::log2(static_cast<double>(n)) * 0x1p-24;
-}
+double tolerance(int n) { return 1.5 * std::log2(static_cast<double>(n)) * 0x1p-24; }
 
 struct Result {
     double forwardError;
@@ -66,14 +63,12 @@ Result compareWithFftw(int n, std::uint32_t seed) {
 
     // Inverse of the oracle's spectrum (FFTW's c2r is unscaled).
     std::vector<float> packed(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        packed[static_cast<size_t>(i)] = static_cast<float>(packedOracle(i));
+    for (int i = 0; i < n; ++i) packed[static_cast<size_t>(i)] = static_cast<float>(packedOracle(i));
     fftwf_execute(backward);
     fft.inverse(packed.data());
     err = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double d =
-            static_cast<double>(packed[static_cast<size_t>(i)]) - static_cast<double>(in[i]) / n;
+        const double d = static_cast<double>(packed[static_cast<size_t>(i)]) - static_cast<double>(in[i]) / n;
         err += d * d;
     }
     r.inverseError = std::sqrt(err / energy);

@@ -12,9 +12,7 @@ namespace {
 
 using Signal = std::vector<float>;
 
-Signal randomSignal(int n, std::uint32_t seed) {
-    return synth::whiteNoise(seed, n, 1.0);
-}
+Signal randomSignal(int n, std::uint32_t seed) { return synth::whiteNoise(seed, n, 1.0); }
 
 // Packed spectrum by a direct DFT in double precision.
 std::vector<double> referenceSpectrum(const Signal& x) {
@@ -58,9 +56,7 @@ double relativeRms(const A& got, const B& want) {
 }
 
 // Single-precision FFT error grows about with the number of passes.
-double toleranceFor(int n) {
-    return 1.5 * std::log2(static_cast<double>(n)) * 0x1p-24;
-}
+double toleranceFor(int n) { return 1.5 * std::log2(static_cast<double>(n)) * 0x1p-24; }
 
 TEST(RealFFT, SpectraOfElementarySignals) {
     RealFFT fft(16);
@@ -85,11 +81,8 @@ TEST(RealFFT, SpectraOfElementarySignals) {
     EXPECT_NEAR(impulse[0], 1.0f, 1e-6f);
     EXPECT_NEAR(impulse[1], -1.0f, 1e-6f);
     for (int k = 1; k < 8; ++k) {
-        EXPECT_NEAR(impulse[static_cast<size_t>(2 * k)], std::cos(2.0 * synth::kPi * k / 16), 1e-6)
-            << k;
-        EXPECT_NEAR(impulse[static_cast<size_t>(2 * k + 1)], -std::sin(2.0 * synth::kPi * k / 16),
-                    1e-6)
-            << k;
+        EXPECT_NEAR(impulse[static_cast<size_t>(2 * k)], std::cos(2.0 * synth::kPi * k / 16), 1e-6) << k;
+        EXPECT_NEAR(impulse[static_cast<size_t>(2 * k + 1)], -std::sin(2.0 * synth::kPi * k / 16), 1e-6) << k;
     }
 }
 
@@ -99,9 +92,8 @@ TEST(RealFFT, AcceptsOnlyPowersOfTwoFrom16To2Pow20) {
         int order;
         int result;
     };
-    const Case cases[] = {{100, 7, 1},   {8, 3, 1},        {16, 4, 0},       {128, 7, 0},
-                          {2048, 11, 0}, {1 << 20, 20, 0}, {1 << 21, 21, 1}, {96, 7, 1},
-                          {0, 0, 1},     {-4, 0, 1}};
+    const Case cases[] = {{100, 7, 1},      {8, 3, 1},        {16, 4, 0}, {128, 7, 0}, {2048, 11, 0},
+                          {1 << 20, 20, 0}, {1 << 21, 21, 1}, {96, 7, 1}, {0, 0, 1},   {-4, 0, 1}};
     for (const Case& c : cases) {
         RealFFT fft(16);
         std::vector<float> table(static_cast<size_t>(c.n > 0 ? c.n / 4 + 1 : 1), -7.0f);
@@ -129,8 +121,7 @@ TEST(RealFFT, CosineTableFollowsTheDoubleFormula) {
         std::vector<float> table(static_cast<size_t>(n / 4 + 1));
         ASSERT_EQ(initCosineTable(fft, n, table.data()), 0);
         for (int i = 0; i <= n / 4; ++i)
-            EXPECT_EQ(table[static_cast<size_t>(i)],
-                      static_cast<float>(std::cos((i * 6.283185307179586) / n)))
+            EXPECT_EQ(table[static_cast<size_t>(i)], static_cast<float>(std::cos((i * 6.283185307179586) / n)))
                 << n << " " << i;
     }
 }
@@ -200,7 +191,7 @@ TEST(RealFFT, CrossCorrelationMatchesDirectSumAtCorrelatorSizes) {
             double s = 0.0;
             for (int t = 0; t < n; ++t)
                 s += static_cast<double>(a[static_cast<size_t>(t)]) *
-                     static_cast<double>(b[static_cast<size_t>((t + k) % n)]);
+                    static_cast<double>(b[static_cast<size_t>((t + k) % n)]);
             want[static_cast<size_t>(k)] = s;
         }
         const Signal aOriginal = a;
@@ -223,8 +214,7 @@ TEST(RealFFT, PowerSpectrumIsTheTransformOfTheAutocorrelation) {
     EXPECT_FLOAT_EQ(power[0], packed[0] * packed[0]);
     EXPECT_FLOAT_EQ(power[1], packed[1] * packed[1]);
     for (int k = 1; k < n / 2; ++k) {
-        const float re = packed[static_cast<size_t>(2 * k)],
-                    im = packed[static_cast<size_t>(2 * k + 1)];
+        const float re = packed[static_cast<size_t>(2 * k)], im = packed[static_cast<size_t>(2 * k + 1)];
         EXPECT_FLOAT_EQ(power[static_cast<size_t>(2 * k)], re * re + im * im) << k;
         EXPECT_EQ(power[static_cast<size_t>(2 * k + 1)], 0.0f) << k;
     }
@@ -235,7 +225,7 @@ TEST(RealFFT, PowerSpectrumIsTheTransformOfTheAutocorrelation) {
         double s = 0.0;
         for (int t = 0; t < n; ++t)
             s += static_cast<double>(x[static_cast<size_t>(t)]) *
-                 static_cast<double>(x[static_cast<size_t>((t + k) % n)]);
+                static_cast<double>(x[static_cast<size_t>((t + k) % n)]);
         want[static_cast<size_t>(k)] = s;
     }
     EXPECT_LT(relativeRms(power, want), 2.0 * toleranceFor(n));
@@ -274,8 +264,7 @@ TEST(RealFFT, MagnitudeInPlaceEqualsSeparateOutput) {
     Signal separate(static_cast<size_t>(n / 2 + 1));
     fft.magnitudeSpectrum(packed.data(), separate.data());
     fft.magnitudeSpectrum(packed.data(), packed.data());
-    for (int k = 0; k <= n / 2; ++k)
-        EXPECT_EQ(packed[static_cast<size_t>(k)], separate[static_cast<size_t>(k)]) << k;
+    for (int k = 0; k <= n / 2; ++k) EXPECT_EQ(packed[static_cast<size_t>(k)], separate[static_cast<size_t>(k)]) << k;
 }
 
 TEST(RealFFT, TransformsAllocateNothing) {

@@ -14,7 +14,8 @@ using pitchtest::Rows;
 
 std::vector<float> ramp(int n, int seed) {
     std::vector<float> x(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] = std::sin(0.05f * static_cast<float>(i) + static_cast<float>(seed));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = std::sin(0.05f * static_cast<float>(i) + static_cast<float>(seed));
     return x;
 }
 
@@ -33,7 +34,9 @@ TEST(ScrubberTest, HoldsBackExactlyTheMargin) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(out.data[0][static_cast<std::size_t>(i)], 0.0f) << i;
     int peak = 0;
     for (int i = 0; i < n; ++i)
-        if (std::fabs(out.data[0][static_cast<std::size_t>(i)]) > std::fabs(out.data[0][static_cast<std::size_t>(peak)])) peak = i;
+        if (std::fabs(out.data[0][static_cast<std::size_t>(i)]) >
+            std::fabs(out.data[0][static_cast<std::size_t>(peak)]))
+            peak = i;
     EXPECT_EQ(peak, 32);
     EXPECT_NEAR(out.data[0][32], 0.95f, 1e-6f);
 }
@@ -46,7 +49,8 @@ TEST(ScrubberTest, WithoutInputWritesSilenceOnly) {
     s.process(in.get(), 0, out.get(), 0, 0, &n);
     EXPECT_EQ(n, 10);
     for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(out.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)], 0.0f);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(out.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)], 0.0f);
         EXPECT_EQ(out.data[static_cast<std::size_t>(c)][10], 5.0f);
     }
 }
@@ -104,7 +108,9 @@ TEST(ScrubberTest, CallSizesDoNotChangeTheStream) {
         ASSERT_EQ(written, total);
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < total; ++i)
-                ASSERT_NEAR(a.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)], b.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)], 1e-6f) << c << " " << i;
+                ASSERT_NEAR(a.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)],
+                            b.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)], 1e-6f)
+                    << c << " " << i;
     }
 }
 
@@ -131,8 +137,9 @@ TEST(ScrubberTest, TheStreamGoesOnSeamlesslyAfterTheFirstCall) {
             const double own = amplitude * omega * ratio;
             double largest = 0.0;
             for (int i = 64; i < written; ++i)
-                largest = std::max(largest, std::fabs(static_cast<double>(out.data[0][static_cast<std::size_t>(i)]) -
-                                                      static_cast<double>(out.data[0][static_cast<std::size_t>(i - 1)])));
+                largest = std::max(largest,
+                                   std::fabs(static_cast<double>(out.data[0][static_cast<std::size_t>(i)]) -
+                                             static_cast<double>(out.data[0][static_cast<std::size_t>(i - 1)])));
             EXPECT_LT(largest, 1.1 * own) << "ratio " << ratio << ", calls of " << size;
         }
     }
@@ -203,7 +210,8 @@ TEST(ScrubberTest, NegativeCountsPlayTheBlockBackwards) {
     Rows in(1, n), reversed(1, n), a(1, n + 64), b(1, n + 64);
     const auto x = ramp(n, 1);
     std::copy(x.begin(), x.end(), in.data[0].begin());
-    for (int i = 0; i < n; ++i) reversed.data[0][static_cast<std::size_t>(i)] = in.data[0][static_cast<std::size_t>(n - 1 - i)];
+    for (int i = 0; i < n; ++i)
+        reversed.data[0][static_cast<std::size_t>(i)] = in.data[0][static_cast<std::size_t>(n - 1 - i)];
     Scrubber back(1, 0.0f, nullptr, 0), forward(1, 0.0f, nullptr, 0);
     int m1 = n, m2 = n;
     back.process(in.get(), 0, a.get(), 0, -n, &m1);

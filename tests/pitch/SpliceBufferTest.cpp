@@ -73,7 +73,8 @@ TEST(SpliceBufferTest, FramesLeftInPlaceAreTheCopiedOnes) {
         Rows grain(2, n);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < n; ++i)
-                grain.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = static_cast<float>((i * 7 + g * 13 + c) % 23) / 23.0f;
+                grain.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
+                    static_cast<float>((i * 7 + g * 13 + c) % 23) / 23.0f;
         const int fade = n / 3;
         Rows out(2, 2000, -1.0f);
         int a = -1, b = -1;
@@ -82,6 +83,7 @@ TEST(SpliceBufferTest, FramesLeftInPlaceAreTheCopiedOnes) {
         ASSERT_EQ(a, b) << "grain " << g;
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < a; ++i)
-                ASSERT_EQ(finished[c][i], out.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)]) << "grain " << g << ", frame " << i;
+                ASSERT_EQ(finished[c][i], out.data[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)])
+                    << "grain " << g << ", frame " << i;
     }
 }

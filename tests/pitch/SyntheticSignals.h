@@ -76,8 +76,7 @@ inline std::vector<float> glide(Waveform w, double fromHz, double toHz, double s
     double phase = 0.0;
     for (int i = 0; i < n; ++i) {
         const double f = glideFrequencyAt(fromHz, toHz, n, i);
-        out[static_cast<size_t>(i)] =
-            static_cast<float>(amplitude * harmonicSum(w, phase, f, sampleRate));
+        out[static_cast<size_t>(i)] = static_cast<float>(amplitude * harmonicSum(w, phase, f, sampleRate));
         phase += 2.0 * kPi * f / sampleRate;
         if (phase > 2.0 * kPi) phase -= 2.0 * kPi;
     }
@@ -116,11 +115,9 @@ private:
 
 // Vowel /a/-like: band-limited pulse train (gliding when fromHz != toHz) through
 // formant resonators at 700, 1220 and 2600 Hz in cascade, peak-normalised to amplitude.
-inline std::vector<float> vowelGlide(double fromHz, double toHz, double sampleRate, int n,
-                                     double amplitude = 0.5) {
+inline std::vector<float> vowelGlide(double fromHz, double toHz, double sampleRate, int n, double amplitude = 0.5) {
     std::vector<float> source = glide(Waveform::Pulse, fromHz, toHz, sampleRate, n, 1.0);
-    Resonator f1(700.0, 130.0, sampleRate), f2(1220.0, 70.0, sampleRate),
-        f3(2600.0, 160.0, sampleRate);
+    Resonator f1(700.0, 130.0, sampleRate), f2(1220.0, 70.0, sampleRate), f3(2600.0, 160.0, sampleRate);
     std::vector<double> shaped(source.size());
     double peak = 0.0;
     for (size_t i = 0; i < source.size(); ++i) {
@@ -145,8 +142,6 @@ inline std::vector<float> whiteNoise(std::uint32_t seed, int n, double amplitude
 }
 
 // Signed pitch error in cents of a period against the true period.
-inline double centsBetween(double period, double truePeriod) {
-    return 1200.0 * std::log2(period / truePeriod);
-}
+inline double centsBetween(double period, double truePeriod) { return 1200.0 * std::log2(period / truePeriod); }
 
 }  // namespace synth

@@ -15,7 +15,8 @@ TEST(TimeStretcherTest, SegmentLengthFollowsTheQualityAndTheRate) {
     struct Case {
         float quality;
         int frames;
-    } cases[] = {{0.0f, 800}, {-6.0f, 1900}, {-5.0f, 1900}, {-4.5f, 1900}, {6.0f, 600}, {4.5f, 600}, {-2.0f, 959}, {NAN, 899}};
+    } cases[] = {{0.0f, 800}, {-6.0f, 1900}, {-5.0f, 1900}, {-4.5f, 1900},
+                 {6.0f, 600}, {4.5f, 600},   {-2.0f, 959},  {NAN, 899}};
     for (const Case& c : cases) EXPECT_EQ(s44.segmentLength(c.quality), c.frames) << c.quality;
     PitchDetector d96(1, 96000.0, 1.0f, 192000);
     TimeStretcher s96(&d96, 96000.0, 1.0f, 0.0f);
@@ -59,7 +60,8 @@ TEST(TimeStretcherTest, KeepsTheClockAtOtherFactors) {
         s.init(0.0, 0.0, factor);
         std::vector<float> out(30000);
         long long produced = 0;
-        for (int step = 0; step < 200 && static_cast<double>(produced) < 40000.0 * static_cast<double>(factor); ++step) {
+        for (int step = 0; step < 200 && static_cast<double>(produced) < 40000.0 * static_cast<double>(factor);
+             ++step) {
             float* o[1] = {out.data()};
             int n = 0;
             s.produce(o, &n);

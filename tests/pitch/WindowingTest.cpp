@@ -85,8 +85,7 @@ TEST(Windowing, NamedValues) {
     ASSERT_EQ(p.size(), 10u);
     EXPECT_EQ(p[0], 0.0f);
     EXPECT_EQ(p[9], 0.0f);
-    for (int j = 0; j < 8; ++j)
-        EXPECT_EQ(p[static_cast<size_t>(j + 1)], w[static_cast<size_t>(j)]) << j;
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(p[static_cast<size_t>(j + 1)], w[static_cast<size_t>(j)]) << j;
 
     Hanning shifted(1, 12, 3, 5);  // 4 points from index 3
     std::vector<float> s = coefficients(shifted);
@@ -108,8 +107,7 @@ TEST(Windowing, NamedValues) {
 TEST(Windowing, HalvesHalfAWindowApartAddUpToOne) {
     BristowJohnson bj(1, 1024);
     Hanning hann(1, 1024, 0, 0);
-    for (const Windowing* w :
-         {static_cast<const Windowing*>(&bj), static_cast<const Windowing*>(&hann)}) {
+    for (const Windowing* w : {static_cast<const Windowing*>(&bj), static_cast<const Windowing*>(&hann)}) {
         const float* c = w->getCoefficients();
         for (int j = 0; j < 512; ++j) EXPECT_NEAR(c[j] + c[j + 512], 1.0f, 2e-7f) << j;
     }
@@ -119,9 +117,8 @@ TEST(Windowing, DegenerateTablesAreAllZero) {
     Windowing plain(2, 16);
     Hanning empty(1, 8, 4, 4);      // no points left
     Hanning negative(1, 8, 2, -3);  // would run past the table
-    for (const Windowing* w :
-         {static_cast<const Windowing*>(&plain), static_cast<const Windowing*>(&empty),
-          static_cast<const Windowing*>(&negative)}) {
+    for (const Windowing* w : {static_cast<const Windowing*>(&plain), static_cast<const Windowing*>(&empty),
+                               static_cast<const Windowing*>(&negative)}) {
         for (float v : coefficients(*w)) EXPECT_EQ(v, 0.0f);
     }
     Rows x = randomRows(2, 16, 4);
@@ -145,9 +142,7 @@ TEST(Windowing, PlainApplicationsMultiplyEachChannel) {
             if (i < 11 || i >= 11 + n) {
                 EXPECT_EQ(got, -5.0f) << "written outside the block at " << i;
             } else {
-                EXPECT_EQ(
-                    got, c[i - 11] *
-                             source.data[static_cast<size_t>(ch)][static_cast<size_t>(i - 11 + 7)]);
+                EXPECT_EQ(got, c[i - 11] * source.data[static_cast<size_t>(ch)][static_cast<size_t>(i - 11 + 7)]);
             }
         }
     }
@@ -182,11 +177,10 @@ TEST(Windowing, DoublePrecisionForms) {
     for (int ch = 0; ch < channels; ++ch) {
         EXPECT_EQ(plain.data[static_cast<size_t>(ch)][1], -9.0);
         for (int i = 0; i < n; ++i) {
-            const double want = static_cast<double>(
-                c[i] * in.data[static_cast<size_t>(ch)][static_cast<size_t>(i + 4)]);
+            const double want =
+                static_cast<double>(c[i] * in.data[static_cast<size_t>(ch)][static_cast<size_t>(i + 4)]);
             EXPECT_EQ(plain.data[static_cast<size_t>(ch)][static_cast<size_t>(i + 2)], want);
-            EXPECT_EQ(stretchedSame.data[static_cast<size_t>(ch)][static_cast<size_t>(i + 2)],
-                      want);
+            EXPECT_EQ(stretchedSame.data[static_cast<size_t>(ch)][static_cast<size_t>(i + 2)], want);
         }
     }
 
@@ -199,10 +193,8 @@ TEST(Windowing, DoublePrecisionForms) {
     for (int i = 0; i < n / 2; ++i)
         EXPECT_NEAR(half.data[1][static_cast<size_t>(i)], static_cast<double>(c[2 * i]), 1e-6) << i;
     for (int i = 0; i < 2 * n - 2; ++i) {
-        const double want =
-            (i % 2 == 0)
-                ? static_cast<double>(c[i / 2])
-                : 0.5 * (static_cast<double>(c[i / 2]) + static_cast<double>(c[i / 2 + 1]));
+        const double want = (i % 2 == 0) ? static_cast<double>(c[i / 2])
+                                         : 0.5 * (static_cast<double>(c[i / 2]) + static_cast<double>(c[i / 2 + 1]));
         EXPECT_NEAR(twice.data[0][static_cast<size_t>(i)], want, 1e-6) << i;
     }
     EXPECT_NEAR(twice.data[0][static_cast<size_t>(2 * n - 1)], static_cast<double>(c[n - 1]), 1e-6);
@@ -238,8 +230,7 @@ TEST(Windowing, HalvesMakeFades) {
         EXPECT_EQ(fadeIn.data[static_cast<size_t>(ch)][522], -1.0f);
         for (int i = 0; i < 512; ++i) {
             EXPECT_EQ(fadeIn.data[static_cast<size_t>(ch)][static_cast<size_t>(10 + i)], c[i]);
-            EXPECT_EQ(fadeOut.data[static_cast<size_t>(ch)][static_cast<size_t>(10 + i)],
-                      c[512 + i]);
+            EXPECT_EQ(fadeOut.data[static_cast<size_t>(ch)][static_cast<size_t>(10 + i)], c[512 + i]);
         }
     }
 

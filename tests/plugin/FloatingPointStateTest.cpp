@@ -76,14 +76,17 @@ struct HostRun {
                 const double phase = 2.0 * 3.14159265358979 * 220.0 * static_cast<double>(i) / 44100.0;
                 if (input == Input::Signal) row[i] = static_cast<float>(0.5 * std::sin(phase + c));
                 // Subnormal floats of both signs, around 1e-39.
-                if (input == Input::Denormal) row[i] = (i % 2 == 0 ? 1.0f : -1.0f) * 7e-40f * static_cast<float>(1 + i % 5);
+                if (input == Input::Denormal)
+                    row[i] = (i % 2 == 0 ? 1.0f : -1.0f) * 7e-40f * static_cast<float>(1 + i % 5);
             }
         }
         std::size_t at = 0;
         for (int b = 0; b < kBlocks; ++b) {
             for (int c = 0; c < kChannels; ++c) {
-                in[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] = inputs[static_cast<std::size_t>(c)].data() + at;
-                out[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] = outputs[static_cast<std::size_t>(c)].data() + at;
+                in[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] =
+                    inputs[static_cast<std::size_t>(c)].data() + at;
+                out[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] =
+                    outputs[static_cast<std::size_t>(c)].data() + at;
             }
             at += static_cast<std::size_t>(frames[static_cast<std::size_t>(b)]);
         }
@@ -99,7 +102,8 @@ struct HostRun {
 
 // The host's audio loop under its own state: integer work only between the calls.
 // Answers the state as the processor holds it (reserved bits as they read).
-__attribute__((noinline)) FloatingPointControl playAsHost(AEffect* effect, HostRun& run, const FloatingPointControl& state) {
+__attribute__((noinline)) FloatingPointControl playAsHost(AEffect* effect, HostRun& run,
+                                                          const FloatingPointControl& state) {
     const FloatingPointControl own = testsupport::readFloatingPointControl();
     testsupport::writeFloatingPointControl(state);
     const FloatingPointControl held = testsupport::readFloatingPointControl();

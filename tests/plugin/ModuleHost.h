@@ -10,11 +10,11 @@
 #include "platform/vst2/host/PluginModule.h"
 #include "shell/MXQuarvelPlugIn.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-#include <atomic>
 
 namespace plugintest {
 

@@ -87,7 +87,8 @@ TEST(ModuleFile, ShipsStrippedWithItsDebugInformationBesideIt) {
     EXPECT_EQ(module.find(".debug_info"), std::string::npos);
     EXPECT_NE(debug.find(sourceDir), std::string::npos) << "the debug information names the sources";
     // The link by which a debugger finds the debug information.
-    const std::string linkName = std::string(QUARVEL_PLUGIN_PATH).substr(std::string(QUARVEL_PLUGIN_PATH).rfind('/') + 1) + ".debug";
+    const std::string linkName =
+        std::string(QUARVEL_PLUGIN_PATH).substr(std::string(QUARVEL_PLUGIN_PATH).rfind('/') + 1) + ".debug";
     EXPECT_NE(module.find(linkName), std::string::npos);
     EXPECT_LT(module.size(), debug.size());
 #endif
@@ -216,18 +217,19 @@ TEST_F(ModuleLifetime, AnEditorOpenedInBetweenLeavesNothingBehind) {
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
     if (host == nullptr) GTEST_SKIP() << "no window station to open windows on";
     expectNothingLeft(leftPerCycle([host](Module& module) {
-        Instance instance(module.entry("VSTPluginMain"));
-        ASSERT_NE(instance.effect(), nullptr);
-        instance.dispatch(effOpen);
-        ASSERT_EQ(instance.dispatch(effEditOpen, 0, 0, host), 1);
-        for (int i = 0; i < 3; ++i) {
-            instance.dispatch(effEditIdle);
-            plugintest::pumpMessages();
-        }
-        instance.dispatch(effEditClose);
-        plugintest::pumpMessages();
-        instance.close();
-    }), kThreadRecordBytes);
+                          Instance instance(module.entry("VSTPluginMain"));
+                          ASSERT_NE(instance.effect(), nullptr);
+                          instance.dispatch(effOpen);
+                          ASSERT_EQ(instance.dispatch(effEditOpen, 0, 0, host), 1);
+                          for (int i = 0; i < 3; ++i) {
+                              instance.dispatch(effEditIdle);
+                              plugintest::pumpMessages();
+                          }
+                          instance.dispatch(effEditClose);
+                          plugintest::pumpMessages();
+                          instance.close();
+                      }),
+                      kThreadRecordBytes);
     DestroyWindow(host);
 }
 

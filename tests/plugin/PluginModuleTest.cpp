@@ -37,11 +37,13 @@ struct VersionQuery {
 VersionQuery g_versionQuery;
 
 // A host too old for the plug-in: it answers 0 to every request.
-VstIntPtr VSTCALLBACK zeroHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+VstIntPtr VSTCALLBACK zeroHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                               float opt) {
     if (opcode == audioMasterVersion) {
         ++g_versionQuery.calls;
         g_versionQuery.nullEffect = g_versionQuery.nullEffect && effect == nullptr;
-        g_versionQuery.plainArguments = g_versionQuery.plainArguments && index == 0 && value == 0 && ptr == nullptr && opt == 0.0f;
+        g_versionQuery.plainArguments =
+            g_versionQuery.plainArguments && index == 0 && value == 0 && ptr == nullptr && opt == 0.0f;
     }
     return 0;
 }
@@ -158,7 +160,7 @@ TEST_F(PluginModule, NeedsNoLibraryBesideItself) {
     EXPECT_FALSE(libraries.empty());
 #ifdef _WIN32
     // System libraries only: no runtime of the compiler to ship with the module.
-    const std::vector<std::string> system = {"KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL", "GDI32.DLL",
+    const std::vector<std::string> system = {"KERNEL32.DLL", "MSVCRT.DLL",   "USER32.DLL", "GDI32.DLL",
                                              "GDIPLUS.DLL",  "COMCTL32.DLL", "SHLWAPI.DLL"};
 #else
     // The distribution's own libraries only.
@@ -170,7 +172,7 @@ TEST_F(PluginModule, NeedsNoLibraryBesideItself) {
         for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
 #endif
         const bool known = std::find(system.begin(), system.end(), name) != system.end() ||
-                           name.rfind("libasan", 0) == 0 || name.rfind("libubsan", 0) == 0;
+            name.rfind("libasan", 0) == 0 || name.rfind("libubsan", 0) == 0;
         EXPECT_TRUE(known) << name;
     }
 }
@@ -269,7 +271,8 @@ TEST_F(PluginModule, DelaysTheAudioByItsLatencyAtPitchZero) {
         EXPECT_TRUE(std::all_of(row.begin(), row.end(), [](float v) { return std::isfinite(v); })) << c;
         // Nothing comes out before the burst has gone through.
         float early = 0.0f;
-        for (int i = 0; i < start + kLatency - 64; ++i) early = std::max(early, std::fabs(row[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < start + kLatency - 64; ++i)
+            early = std::max(early, std::fabs(row[static_cast<std::size_t>(i)]));
         EXPECT_LT(early, 1e-4f) << c;
     }
     double strength = 0.0;
@@ -279,7 +282,7 @@ TEST_F(PluginModule, DelaysTheAudioByItsLatencyAtPitchZero) {
     double ratio = 0.0;
     for (int i = start + kLatency; i < start + kLatency + burst; ++i)
         ratio += static_cast<double>(std::fabs(output[3][static_cast<std::size_t>(i)])) /
-                 (static_cast<double>(std::fabs(output[0][static_cast<std::size_t>(i)])) + 1e-9);
+            (static_cast<double>(std::fabs(output[0][static_cast<std::size_t>(i)])) + 1e-9);
     EXPECT_NEAR(ratio / burst, 0.25, 0.02);
 }
 
@@ -292,7 +295,8 @@ TEST_F(PluginModule, TakesBlocksOfAnySizeTheHostHands) {
     for (int frames : {0, 1, 255, 256, 4096, 17}) {
         effect->processReplacing(effect, audio.in.data(), audio.out.data(), frames);
         for (const auto& row : audio.outputs)
-            EXPECT_TRUE(std::all_of(row.begin(), row.begin() + frames, [](float v) { return std::isfinite(v); })) << frames;
+            EXPECT_TRUE(std::all_of(row.begin(), row.begin() + frames, [](float v) { return std::isfinite(v); }))
+                << frames;
     }
 }
 

@@ -100,7 +100,8 @@ TEST(CAlgoBasisProcess, WithoutOptionsRendersOnceAndReplacesOrAdds) {
         for (int c = 0; c < 2; ++c) {
             for (int k = 0; k < 48; ++k) {
                 const float rendered = 2.0f * in[c][static_cast<std::size_t>(k)] + TestAlgo::rowMark(c);
-                ASSERT_EQ(out[c][static_cast<std::size_t>(k)], accumulate ? 5.0f + rendered : rendered) << c << "," << k;
+                ASSERT_EQ(out[c][static_cast<std::size_t>(k)], accumulate ? 5.0f + rendered : rendered)
+                    << c << "," << k;
             }
             EXPECT_EQ(out[c][48], 5.0f);  // nothing beyond the block
         }
@@ -192,7 +193,13 @@ TEST(CAlgoBasisGate, SilenceLimitIsATenthOfASecondUntilResumeRaisesIt) {
 TEST(CAlgoBasisGate, PassesSilenceThroughUnprocessedWhileSuspended) {
     TestAlgo algo(2, 10, 2, 16, true);  // limit 1 sample
     HostBlock in(2, 16, 0.0f), out(2, 16, kGuard);
-    const float silent[] = {0.0f, -0.0f, 1e-9f, -1e-9f, 1e-12f, -5e-10f, std::numeric_limits<float>::quiet_NaN(),
+    const float silent[] = {0.0f,
+                            -0.0f,
+                            1e-9f,
+                            -1e-9f,
+                            1e-12f,
+                            -5e-10f,
+                            std::numeric_limits<float>::quiet_NaN(),
                             std::numeric_limits<float>::denorm_min()};
     for (int c = 0; c < 2; ++c)
         for (std::size_t k = 0; k < 16; ++k) in[c][k] = silent[(k + static_cast<std::size_t>(c)) % 8];
@@ -210,8 +217,12 @@ TEST(CAlgoBasisGate, SoundIsStrictlyBeyondTheThreshold) {
         float value;
         bool sound;
     } cases[] = {
-        {t, false}, {-t, false}, {std::nextafter(t, 1.0f), true}, {-std::nextafter(t, 1.0f), true},
-        {std::numeric_limits<float>::quiet_NaN(), false}, {std::numeric_limits<float>::infinity(), true},
+        {t, false},
+        {-t, false},
+        {std::nextafter(t, 1.0f), true},
+        {-std::nextafter(t, 1.0f), true},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), true},
         {1.0f, true},
     };
     for (const Case& k : cases) {
@@ -268,12 +279,14 @@ TEST(CAlgoBasisBypass, DeliversTheInputDelayedByTheLatency) {
     for (int b = 0; b < 6; ++b) {
         HostBlock in(2, block, 0.0f), out(2, block, kGuard);
         for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < block; ++k) in[c][static_cast<std::size_t>(k)] = static_cast<float>(1000 * c + b * block + k + 1);
+            for (int k = 0; k < block; ++k)
+                in[c][static_cast<std::size_t>(k)] = static_cast<float>(1000 * c + b * block + k + 1);
         algo.process(in.ptrs(), out.ptrs(), block, 0);
         for (int c = 0; c < 2; ++c)
             for (int k = 0; k < block; ++k) {
                 const int source = b * block + k - 100;
-                ASSERT_EQ(out[c][static_cast<std::size_t>(k)], source < 0 ? 0.0f : static_cast<float>(1000 * c + source + 1))
+                ASSERT_EQ(out[c][static_cast<std::size_t>(k)],
+                          source < 0 ? 0.0f : static_cast<float>(1000 * c + source + 1))
                     << b << "," << c << "," << k;
             }
     }

@@ -89,8 +89,20 @@ TEST(NextPowerOfTwo, SmallestPowerAtLeastNAndNeverBelowFour) {
     struct Case {
         int n, expected;
     } cases[] = {
-        {INT_MIN, 4}, {-5, 4}, {0, 4}, {1, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 16}, {16, 16},
-        {17, 32}, {4097, 8192}, {1 << 29, 1 << 29}, {(1 << 29) + 1, 1 << 30}, {1 << 30, 1 << 30},
+        {INT_MIN, 4},
+        {-5, 4},
+        {0, 4},
+        {1, 4},
+        {4, 4},
+        {5, 8},
+        {8, 8},
+        {9, 16},
+        {16, 16},
+        {17, 32},
+        {4097, 8192},
+        {1 << 29, 1 << 29},
+        {(1 << 29) + 1, 1 << 30},
+        {1 << 30, 1 << 30},
         {INT_MAX, 1 << 30},  // beyond int's range: the largest power it holds
     };
     for (const Case& c : cases) EXPECT_EQ(nextPowerOfTwo(c.n), c.expected) << c.n;

@@ -164,7 +164,8 @@ TEST(ChannelOpsMixDown, AveragesChannels) {
         const int channels = static_cast<int>(k.values.size());
         SCOPED_TRACE(channels);
         Block src(channels, 10);
-        for (int c = 0; c < channels; ++c) std::fill(src.row(c).begin(), src.row(c).end(), k.values[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < channels; ++c)
+            std::fill(src.row(c).begin(), src.row(c).end(), k.values[static_cast<std::size_t>(c)]);
         std::vector<float> out(6, kGuard);
         mixDownChannels(channels, src.ptrs(), 2, out.data() + 1, 4);
         EXPECT_EQ(out[0], kGuard);
@@ -281,11 +282,11 @@ TEST(ChannelOpsStretchedWindow, InterpolatesTheWindowOntoTheOutput) {
         int n;
         std::vector<float> expected;
     } cases[] = {
-        {{0.0f, 1.0f}, 5, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},                  // stretched
-        {{1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, 3, {1.0f, 3.0f, 5.0f}},              // compressed
-        {{2.0f, 4.0f, 8.0f}, 1, {2.0f}},                                      // one sample: first coefficient
-        {{3.0f}, 4, {3.0f, 3.0f, 3.0f, 3.0f}},                                // one coefficient everywhere
-        {{1.0f, 5.0f}, 2, {1.0f, 5.0f}},                                      // same length
+        {{0.0f, 1.0f}, 5, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},      // stretched
+        {{1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, 3, {1.0f, 3.0f, 5.0f}},  // compressed
+        {{2.0f, 4.0f, 8.0f}, 1, {2.0f}},                          // one sample: first coefficient
+        {{3.0f}, 4, {3.0f, 3.0f, 3.0f, 3.0f}},                    // one coefficient everywhere
+        {{1.0f, 5.0f}, 2, {1.0f, 5.0f}},                          // same length
         {{0.0f, 1.0f, 0.0f}, 5, {0.0f, 0.5f, 1.0f, 0.5f, 0.0f}},
     };
     for (const Case& k : cases) {
@@ -349,9 +350,8 @@ TEST(ChannelOpsStereo, FastPathsMatchTheGeneralPath) {
                 windowChannelsStretched(ch, w.data(), 40, s, 2, d, 1, n);
             });
         }
-        expectWholeEqualsPerChannel(channels, length, [&](int ch, float** s, float** o, float** d) {
-            addChannels(ch, s, 0, o, 3, d, 1, 60);
-        });
+        expectWholeEqualsPerChannel(
+            channels, length, [&](int ch, float** s, float** o, float** d) { addChannels(ch, s, 0, o, 3, d, 1, 60); });
     }
 }
 

@@ -70,8 +70,10 @@ TEST(CrossfadeSplicerTest, ReadsOnlyWhatEachPieceNeedsAtAlignedPositions) {
         auto& o = s.oldRows[static_cast<std::size_t>(c)];
         auto& w = s.newRows[static_cast<std::size_t>(c)];
         for (int i = 0; i < 24; ++i) {
-            o[static_cast<std::size_t>(i)] = i < oldOffset + head + fade ? 100.0f * static_cast<float>(c) + static_cast<float>(i) : kNaN;
-            w[static_cast<std::size_t>(i)] = i < newOffset + head ? kNaN : -100.0f * static_cast<float>(c) - static_cast<float>(i);
+            o[static_cast<std::size_t>(i)] =
+                i < oldOffset + head + fade ? 100.0f * static_cast<float>(c) + static_cast<float>(i) : kNaN;
+            w[static_cast<std::size_t>(i)] =
+                i < newOffset + head ? kNaN : -100.0f * static_cast<float>(c) - static_cast<float>(i);
         }
     }
     CrossfadeSplicer splicer(3, head, fade);

@@ -17,8 +17,8 @@ constexpr float kGuard = -777.0f;
 float sampleAt(int c, int i) { return 1000.0f * static_cast<float>(c) + static_cast<float>(i) + 1.0f; }
 
 // Feeds the stream in blocks of the given lengths (cycled) and returns the output stream.
-std::vector<std::vector<float>> runBlocks(CDelay<float>& delay, int channels, int total,
-                                          const std::vector<int>& blocks, bool inPlace) {
+std::vector<std::vector<float>> runBlocks(CDelay<float>& delay, int channels, int total, const std::vector<int>& blocks,
+                                          bool inPlace) {
     std::vector<std::vector<float>> result(static_cast<std::size_t>(channels));
     std::vector<std::vector<float>> in(static_cast<std::size_t>(channels)), out(static_cast<std::size_t>(channels));
     std::vector<float*> inPtrs(static_cast<std::size_t>(channels)), outPtrs(static_cast<std::size_t>(channels));
@@ -77,13 +77,10 @@ TEST(CDelayTest, DelayHoldsAcrossBlockBoundaries) {
         int delay;
         std::vector<int> blocks;
     } cases[] = {
-        {5, {3, 10, 1}},
-        {5, {1}},
-        {0, {7, 300}},
-        {64, {64}},
+        {5, {3, 10, 1}},      {5, {1}},
+        {0, {7, 300}},        {64, {64}},
         {100, {250, 3, 101}},  // the maximum, with blocks longer than it
-        {37, {512}},
-        {99, {1, 99, 100, 2}},
+        {37, {512}},          {99, {1, 99, 100, 2}},
     };
     for (bool inPlace : {false, true}) {
         for (const auto& k : cases) {

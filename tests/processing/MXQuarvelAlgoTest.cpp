@@ -80,9 +80,8 @@ TEST(MXQuarvelAlgoTest, PreservationSwitchesOnStrictlyAboveOneHalf) {
 TEST(MXQuarvelAlgoTest, ReportsTheLatencyOfItsEngineRate) {
     struct Case {
         int rate, latency;
-    } cases[] = {{0, 7288},       {1, 7288},       {8000, 7288},     {22050, 7288},    {44100, 7288},
-                 {48000, 7288},   {96000, 7288},   {96001, 7288},    {120000, 9038},   {192000, 14288},
-                 {352800, 26013}, {384000, 26013}};
+    } cases[] = {{0, 7288},     {1, 7288},     {8000, 7288},   {22050, 7288},   {44100, 7288},   {48000, 7288},
+                 {96000, 7288}, {96001, 7288}, {120000, 9038}, {192000, 14288}, {352800, 26013}, {384000, 26013}};
     for (const Case& c : cases) {
         MXQuarvelAlgo algo(2, c.rate, 2, 256);
         EXPECT_EQ(algo.getLatency(), c.latency) << c.rate;
@@ -103,7 +102,8 @@ TEST(MXQuarvelAlgoTest, DelaysByTheReportedLatencyAtPitchZero) {
             const auto input = render::mono(burstStream(total, rate, burst, 7u));
             const auto output = render::renderStream(input, rate, {0.0f, 0.0f, 1.0f}, 512, withResume);
             double strength = 0.0;
-            const int delay = measure::delayByCorrelation(input[0], output[0], rate, burst, latency - 1000, latency + 1000, &strength);
+            const int delay = measure::delayByCorrelation(input[0], output[0], rate, burst, latency - 1000,
+                                                          latency + 1000, &strength);
             EXPECT_EQ(delay, latency) << rate << (withResume ? " with resume" : "");
             EXPECT_GT(strength, 0.9) << rate;
         }
@@ -140,12 +140,14 @@ TEST(MXQuarvelAlgoTest, RendersEveryChannelFromItsOwnInput) {
 
         // Independent noise per channel at pitch 0: each output matches its own input only.
         render::Channels noise(static_cast<std::size_t>(channels));
-        for (int c = 0; c < channels; ++c) noise[static_cast<std::size_t>(c)] = burstStream(total, 8000, 4000, 11u + static_cast<std::uint32_t>(c));
+        for (int c = 0; c < channels; ++c)
+            noise[static_cast<std::size_t>(c)] = burstStream(total, 8000, 4000, 11u + static_cast<std::uint32_t>(c));
         const auto delayed = render::renderStream(noise, rate, {0.0f, 0.0f, 1.0f});
         for (int c = 0; c < channels; ++c) {
             for (int k = 0; k < channels; ++k) {
                 double strength = 0.0;
-                measure::delayByCorrelation(noise[static_cast<std::size_t>(k)], delayed[static_cast<std::size_t>(c)], 8000, 4000, latency, latency, &strength);
+                measure::delayByCorrelation(noise[static_cast<std::size_t>(k)], delayed[static_cast<std::size_t>(c)],
+                                            8000, 4000, latency, latency, &strength);
                 if (k == c) {
                     EXPECT_GT(strength, 0.9) << channels << " channels, channel " << c;
                 } else {

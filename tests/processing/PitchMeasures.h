@@ -13,8 +13,8 @@ namespace measure {
 // Fundamental in Hz of x[from .. to), the median over at most eight frames. Lags are
 // searched from 0.4 to 2.2 times the period expected, so that an octave error either way
 // is seen.
-inline double yinFrequency(const std::vector<float>& x, int from, int to, double sampleRate,
-                           double expectedPeriod, double threshold = 0.1) {
+inline double yinFrequency(const std::vector<float>& x, int from, int to, double sampleRate, double expectedPeriod,
+                           double threshold = 0.1) {
     const int tauMax = static_cast<int>(2.2 * expectedPeriod) + 2;
     const int tauMin = std::max(2, static_cast<int>(0.4 * expectedPeriod));
     const int window = std::max(static_cast<int>(1.5 * expectedPeriod), 512);
@@ -41,7 +41,8 @@ inline double yinFrequency(const std::vector<float>& x, int from, int to, double
         int best = -1;
         for (int tau = tauMin; tau < tauMax; ++tau) {
             if (dn[static_cast<std::size_t>(tau)] < threshold) {
-                while (tau + 1 < tauMax && dn[static_cast<std::size_t>(tau + 1)] < dn[static_cast<std::size_t>(tau)]) ++tau;
+                while (tau + 1 < tauMax && dn[static_cast<std::size_t>(tau + 1)] < dn[static_cast<std::size_t>(tau)])
+                    ++tau;
                 best = tau;
                 break;
             }
@@ -67,7 +68,8 @@ inline std::vector<double> lpc(const std::vector<float>& x, int from, int n, int
     std::vector<double> w(static_cast<std::size_t>(n));
     const double kPi = 3.14159265358979323846;
     for (int i = 0; i < n; ++i)
-        w[static_cast<std::size_t>(i)] = (0.54 - 0.46 * std::cos(2.0 * kPi * i / (n - 1))) * static_cast<double>(x[static_cast<std::size_t>(from + i)]);
+        w[static_cast<std::size_t>(i)] = (0.54 - 0.46 * std::cos(2.0 * kPi * i / (n - 1))) *
+            static_cast<double>(x[static_cast<std::size_t>(from + i)]);
     for (int i = n - 1; i > 0; --i) w[static_cast<std::size_t>(i)] -= 0.9 * w[static_cast<std::size_t>(i - 1)];
     std::vector<double> r(static_cast<std::size_t>(order + 1));
     for (int k = 0; k <= order; ++k) {
@@ -83,7 +85,9 @@ inline std::vector<double> lpc(const std::vector<float>& x, int from, int n, int
         for (int j = 1; j < i; ++j) acc += a[static_cast<std::size_t>(j)] * r[static_cast<std::size_t>(i - j)];
         const double k = -acc / e;
         previous = a;
-        for (int j = 1; j < i; ++j) a[static_cast<std::size_t>(j)] = previous[static_cast<std::size_t>(j)] + k * previous[static_cast<std::size_t>(i - j)];
+        for (int j = 1; j < i; ++j)
+            a[static_cast<std::size_t>(j)] =
+                previous[static_cast<std::size_t>(j)] + k * previous[static_cast<std::size_t>(i - j)];
         a[static_cast<std::size_t>(i)] = k;
         e *= 1.0 - k * k;
     }
@@ -116,7 +120,8 @@ inline double amplitudeAt(const std::vector<float>& x, int from, int n, double s
     const double c = std::cos(w), s = std::sin(w);
     double re = 0.0, im = 0.0, cr = 1.0, ci = 0.0;
     for (int i = 0; i < n; ++i) {
-        const double v = (0.5 - 0.5 * std::cos(2.0 * kPi * i / n)) * static_cast<double>(x[static_cast<std::size_t>(from + i)]);
+        const double v =
+            (0.5 - 0.5 * std::cos(2.0 * kPi * i / n)) * static_cast<double>(x[static_cast<std::size_t>(from + i)]);
         re += v * cr;
         im -= v * ci;
         const double t = cr * c - ci * s;
@@ -129,8 +134,8 @@ inline double amplitudeAt(const std::vector<float>& x, int from, int n, double s
 // Peak of the spectral envelope within [lo, hi] of a harmonic signal with fundamental f0:
 // the strongest harmonic there, refined by a parabola (in dB) through it and its two
 // neighbours.
-inline double harmonicEnvelopePeak(const std::vector<float>& x, int from, int n, double sampleRate,
-                                   double f0, double lo, double hi) {
+inline double harmonicEnvelopePeak(const std::vector<float>& x, int from, int n, double sampleRate, double f0,
+                                   double lo, double hi) {
     int best = -1;
     double bestAmp = -1.0;
     for (int k = static_cast<int>(std::ceil(lo / f0)); k * f0 <= hi; ++k) {
@@ -153,15 +158,18 @@ inline double harmonicEnvelopePeak(const std::vector<float>& x, int from, int n,
 }
 
 // Lag in [minLag, maxLag] at which out best matches x[from .. from + n).
-inline int delayByCorrelation(const std::vector<float>& x, const std::vector<float>& out, int from,
-                              int n, int minLag, int maxLag, double* strength = nullptr) {
+inline int delayByCorrelation(const std::vector<float>& x, const std::vector<float>& out, int from, int n, int minLag,
+                              int maxLag, double* strength = nullptr) {
     double best = -1e300, energy = 0.0;
     int at = minLag;
-    for (int i = 0; i < n; ++i) energy += static_cast<double>(x[static_cast<std::size_t>(from + i)]) * static_cast<double>(x[static_cast<std::size_t>(from + i)]);
+    for (int i = 0; i < n; ++i)
+        energy += static_cast<double>(x[static_cast<std::size_t>(from + i)]) *
+            static_cast<double>(x[static_cast<std::size_t>(from + i)]);
     for (int lag = minLag; lag <= maxLag; ++lag) {
         double acc = 0.0;
         for (int i = 0; i < n; ++i)
-            acc += static_cast<double>(x[static_cast<std::size_t>(from + i)]) * static_cast<double>(out[static_cast<std::size_t>(from + i + lag)]);
+            acc += static_cast<double>(x[static_cast<std::size_t>(from + i)]) *
+                static_cast<double>(out[static_cast<std::size_t>(from + i + lag)]);
         if (acc > best) {
             best = acc;
             at = lag;
@@ -174,13 +182,17 @@ inline int delayByCorrelation(const std::vector<float>& x, const std::vector<flo
 inline double largestStep(const std::vector<float>& x, int from, int to) {
     double step = 0.0;
     for (int i = from + 1; i < to; ++i)
-        step = std::max(step, std::fabs(static_cast<double>(x[static_cast<std::size_t>(i)]) - static_cast<double>(x[static_cast<std::size_t>(i - 1)])));
+        step = std::max(step,
+                        std::fabs(static_cast<double>(x[static_cast<std::size_t>(i)]) -
+                                  static_cast<double>(x[static_cast<std::size_t>(i - 1)])));
     return step;
 }
 
 inline double rms(const std::vector<float>& x, int from, int to) {
     double acc = 0.0;
-    for (int i = from; i < to; ++i) acc += static_cast<double>(x[static_cast<std::size_t>(i)]) * static_cast<double>(x[static_cast<std::size_t>(i)]);
+    for (int i = from; i < to; ++i)
+        acc +=
+            static_cast<double>(x[static_cast<std::size_t>(i)]) * static_cast<double>(x[static_cast<std::size_t>(i)]);
     return to > from ? std::sqrt(acc / (to - from)) : 0.0;
 }
 

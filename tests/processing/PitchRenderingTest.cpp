@@ -49,8 +49,8 @@ double grainBoundCents(double period, double ratio) {
 }  // namespace
 
 TEST(PitchRenderingTest, ShiftsTheFundamentalOnBothPaths) {
-    std::printf("\n%-8s %6s %-9s %7s %9s %9s %8s %8s\n", "signal", "rate", "path", "shift", "target", "output",
-                "error", "bound");
+    std::printf("\n%-8s %6s %-9s %7s %9s %9s %8s %8s\n", "signal", "rate", "path", "shift", "target", "output", "error",
+                "bound");
     for (int rate : {44100, 96000}) {
         for (Source source : {Source::Sawtooth, Source::Vowel}) {
             const int n = streamLength(rate);
@@ -61,7 +61,8 @@ TEST(PitchRenderingTest, ShiftsTheFundamentalOnBothPaths) {
             for (bool preserve : {true, false}) {
                 for (const Shift& shift : kShifts) {
                     const double ratio = std::pow(2.0, shift.totalCents() / 1200.0);
-                    const auto out = render::renderStream(input, rate, {shift.semitones, shift.cents, preserve ? 1.0f : 0.0f});
+                    const auto out =
+                        render::renderStream(input, rate, {shift.semitones, shift.cents, preserve ? 1.0f : 0.0f});
                     const double hz = measure::yinFrequency(out[0], settled(rate), n, rate, period / ratio);
                     const double target = inputHz * ratio;
                     const double error = hz > 0.0 ? measure::centsBetween(hz, target) : 1e9;
@@ -69,8 +70,8 @@ TEST(PitchRenderingTest, ShiftsTheFundamentalOnBothPaths) {
                     std::printf("%-8s %6d %-9s %7.0f %9.3f %9.3f %8.2f %8.2f\n",
                                 source == Source::Sawtooth ? "sawtooth" : "vowel", rate,
                                 preserve ? "grains" : "stretch", shift.totalCents(), target, hz, error, bound);
-                    EXPECT_LE(std::fabs(error), bound) << rate << " Hz, shift " << shift.totalCents()
-                                                       << (preserve ? " grains" : " stretch");
+                    EXPECT_LE(std::fabs(error), bound)
+                        << rate << " Hz, shift " << shift.totalCents() << (preserve ? " grains" : " stretch");
                 }
             }
         }
@@ -91,16 +92,19 @@ TEST(PitchRenderingTest, FormantsStayOrMoveWithThePitch) {
         const double inputHz = measure::yinFrequency(input[0], from, n, rate, period);
         double inputPeaks[3];
         for (int k = 0; k < 3; ++k)
-            inputPeaks[k] = measure::harmonicEnvelopePeak(input[0], from, window, rate, inputHz, formants[k] * 0.8, formants[k] * 1.25);
+            inputPeaks[k] = measure::harmonicEnvelopePeak(input[0], from, window, rate, inputHz, formants[k] * 0.8,
+                                                          formants[k] * 1.25);
         for (bool preserve : {true, false}) {
             for (const Shift& shift : kShifts) {
                 const double ratio = std::pow(2.0, shift.totalCents() / 1200.0);
-                const auto out = render::renderStream(input, rate, {shift.semitones, shift.cents, preserve ? 1.0f : 0.0f});
+                const auto out =
+                    render::renderStream(input, rate, {shift.semitones, shift.cents, preserve ? 1.0f : 0.0f});
                 const double hz = measure::yinFrequency(out[0], from, n, rate, period / ratio);
                 ASSERT_GT(hz, 0.0);
                 for (int k = 0; k < 3; ++k) {
                     const double expected = preserve ? inputPeaks[k] : inputPeaks[k] * ratio;
-                    const double peak = measure::harmonicEnvelopePeak(out[0], from, window, rate, hz, expected * 0.8, expected * 1.25);
+                    const double peak =
+                        measure::harmonicEnvelopePeak(out[0], from, window, rate, hz, expected * 0.8, expected * 1.25);
                     EXPECT_NEAR(peak / expected, 1.0, 0.10)
                         << rate << " Hz, shift " << shift.totalCents() << (preserve ? " preserved" : " moved")
                         << ", formant " << k + 1 << ": " << peak << " Hz, expected " << expected;
@@ -206,8 +210,8 @@ TEST(PitchRenderingTest, GrainPathLevelFollowsTheOverlapOfItsWindows) {
         bool preserve;
         double db;
     } cases[] = {
-        {{0, 5}, true, 0.0},   {{-5, 0}, true, -2.2},  {{-12, 0}, true, -3.9},
-        {{0, 5}, false, 0.0},  {{-5, 0}, false, 0.0}, {{-12, 0}, false, 0.0},
+        {{0, 5}, true, 0.0},  {{-5, 0}, true, -2.2}, {{-12, 0}, true, -3.9},
+        {{0, 5}, false, 0.0}, {{-5, 0}, false, 0.0}, {{-12, 0}, false, 0.0},
     };
     for (int rate : {44100, 48000}) {
         const int n = streamLength(rate);
@@ -216,7 +220,8 @@ TEST(PitchRenderingTest, GrainPathLevelFollowsTheOverlapOfItsWindows) {
             const auto input = render::mono(synth::sine(hz, rate, n));
             const double level = measure::rms(input[0], from, n);
             for (const Case& c : cases) {
-                const auto out = render::renderStream(input, rate, {c.shift.semitones, c.shift.cents, c.preserve ? 1.0f : 0.0f});
+                const auto out =
+                    render::renderStream(input, rate, {c.shift.semitones, c.shift.cents, c.preserve ? 1.0f : 0.0f});
                 const double db = 20.0 * std::log10(measure::rms(out[0], from, n) / level);
                 std::printf("%6d Hz %5.0f Hz %6.0f ct %-8s %6.2f dB\n", rate, hz, c.shift.totalCents(),
                             c.preserve ? "grains" : "stretch", db);

@@ -40,8 +40,8 @@ class ChunkRecorder : public CLimitSamples<float> {
 public:
     ChunkRecorder(int inputs, int blockSize, int outputs) : CLimitSamples<float>(inputs, blockSize, outputs) {}
     void processLimited(float** in, float** out, int count) override {
-        chunks.push_back({std::vector<float*>(in, in + m_nInputs), std::vector<float*>(out, out + m_nOutputs),
-                          in, out, count});
+        chunks.push_back(
+            {std::vector<float*>(in, in + m_nInputs), std::vector<float*>(out, out + m_nOutputs), in, out, count});
     }
     std::vector<Chunk> chunks;
 };

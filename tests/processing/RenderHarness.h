@@ -26,8 +26,7 @@ inline void push(MXQuarvelAlgo& algo, const Settings& s) {
 }
 
 // Renders input[from .. to) into output, in blocks. Allocates nothing (at most 8 channels).
-inline void run(MXQuarvelAlgo& algo, const Channels& input, Channels& output, int from, int to,
-                int block) {
+inline void run(MXQuarvelAlgo& algo, const Channels& input, Channels& output, int from, int to, int block) {
     const std::size_t channels = input.size() < 8 ? input.size() : 8;
     float* in[8];
     float* out[8];
@@ -43,8 +42,8 @@ inline void run(MXQuarvelAlgo& algo, const Channels& input, Channels& output, in
 
 // A whole stream through a new instance; withResume also runs the host's resume with a
 // second parameter push, as a rebuild followed by switching the effect on does.
-inline Channels renderStream(const Channels& input, int sampleRate, const Settings& s,
-                             int block = 512, bool withResume = false) {
+inline Channels renderStream(const Channels& input, int sampleRate, const Settings& s, int block = 512,
+                             bool withResume = false) {
     const int channels = static_cast<int>(input.size());
     const int n = static_cast<int>(input[0].size());
     MXQuarvelAlgo algo(channels, sampleRate, channels, block);

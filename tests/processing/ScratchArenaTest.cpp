@@ -37,14 +37,10 @@ TEST(ScratchArenaSizes, IncludeSevenBytesOfAlignmentLossPerArray) {
     struct Case {
         int result, expected;
     } cases[] = {
-        {ScratchArena::sizeFor(1, 0), 7},
-        {ScratchArena::sizeFor(4, 10), 47},
-        {ScratchArena::sizeFor(8, 3), 31},
-        {ScratchArena::sizeForFloats(10), 47},
-        {ScratchArena::sizeForFloats(0), 7},
-        {ScratchArena::sizeFor2D(4, 3, 10), 3 * 47 + 8 * 3 + 7},
-        {ScratchArena::sizeFor2D(2, 0, 10), 7},
-        {ScratchArena::sizeForFloats2D(6, 1000), 6 * 4007 + 55},
+        {ScratchArena::sizeFor(1, 0), 7},       {ScratchArena::sizeFor(4, 10), 47},
+        {ScratchArena::sizeFor(8, 3), 31},      {ScratchArena::sizeForFloats(10), 47},
+        {ScratchArena::sizeForFloats(0), 7},    {ScratchArena::sizeFor2D(4, 3, 10), 3 * 47 + 8 * 3 + 7},
+        {ScratchArena::sizeFor2D(2, 0, 10), 7}, {ScratchArena::sizeForFloats2D(6, 1000), 6 * 4007 + 55},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, c.expected);
 }
@@ -173,7 +169,7 @@ TEST(ScratchArenaAllocation, BytesAreNotAligned) {
 }
 
 TEST(ScratchArenaOverflow, LargeRequestGoesToOverflowAndSmallOneStillUsesFirstBlock) {
-    ScratchArena arena(32);  // capacity 64
+    ScratchArena arena(32);                 // capacity 64
     float* big = arena.allocateFloats(20);  // 80 bytes
     ASSERT_NE(arena.getNext(), nullptr);
     EXPECT_FALSE(inside(arena, big));

@@ -31,9 +31,9 @@ struct Program {
 
 // The factory programs' plain values.
 const Program kPrograms[] = {
-    {"Default", 0, 0, 1},        {"secret agent", -2, -50, 0}, {"Cartoon Mouse", 12, 0, 0},
-    {"Booo !", -12, 0, 0},       {"Sore throat", -12, 0, 1},   {"A third higher", 4, 0, 1},
-    {"Breathless", 12, 0, 1},    {"Slightly detuned", 0, 32, 1}, {"A quint up", 7, 0, 1},
+    {"Default", 0, 0, 1},       {"secret agent", -2, -50, 0},   {"Cartoon Mouse", 12, 0, 0},
+    {"Booo !", -12, 0, 0},      {"Sore throat", -12, 0, 1},     {"A third higher", 4, 0, 1},
+    {"Breathless", 12, 0, 1},   {"Slightly detuned", 0, 32, 1}, {"A quint up", 7, 0, 1},
     {"A quint down", -7, 0, 1},
 };
 
@@ -47,9 +47,7 @@ void pushChanged(MXQuarvelAlgo& algo, const Program& from, const Program& to, bo
 
 // Whether the engine renders these settings by time-stretching (pitch and formants move
 // together, which includes every setting without a shift).
-bool stretchPath(const Program& p) {
-    return p.preserve <= 0.5f || p.semitones * 100.0f + p.cents == 0.0f;
-}
+bool stretchPath(const Program& p) { return p.preserve <= 0.5f || p.semitones * 100.0f + p.cents == 0.0f; }
 
 struct ChangeFigures {
     double lowestRms;
@@ -66,7 +64,8 @@ ChangeFigures measureChange(int rate, int channels, const Program& before, const
     render::Channels input(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(end)));
     for (auto& row : input)
         for (int i = 0; i < end; ++i)
-            row[static_cast<std::size_t>(i)] = static_cast<float>(kAmplitude * std::sin(2.0 * synth::kPi * kSineHz * i / rate));
+            row[static_cast<std::size_t>(i)] =
+                static_cast<float>(kAmplitude * std::sin(2.0 * synth::kPi * kSineHz * i / rate));
     render::Channels output(input.size(), std::vector<float>(static_cast<std::size_t>(end)));
     MXQuarvelAlgo algo(channels, rate, channels, kBlock);
     render::push(algo, {before.semitones, before.cents, before.preserve});
@@ -129,7 +128,8 @@ TEST(SettingsChangeTest, ChangesOfPathAddNoStep) {
         for (const Program& b : kPrograms) {
             if (stretchPath(a) == stretchPath(b)) continue;
             const ChangeFigures f = measureChange(44100, 1, a, b);
-            const double own = std::max(measureChange(44100, 1, a, a).largestStep, measureChange(44100, 1, b, b).largestStep);
+            const double own =
+                std::max(measureChange(44100, 1, a, a).largestStep, measureChange(44100, 1, b, b).largestStep);
             std::printf("%-18s %-18s %9.3f %9.3f\n", a.name, b.name, f.largestStep, own);
             EXPECT_LE(f.largestStep, std::max(0.1, 1.1 * own)) << a.name << " -> " << b.name;
         }

@@ -101,7 +101,8 @@ TEST(StartAndRatesTest, ChangesOfPathAtHighRatesLeaveNoHole) {
                 return longestSilence(steady[0], latency + rate / 10, n);
             };
             const std::string where = std::string(c.name) + " at " + std::to_string(rate) + " Hz";
-            EXPECT_LE(longestSilence(output[0], latency + rate / 10, n), std::max(own(c.before), own(c.after)) + 2) << where;
+            EXPECT_LE(longestSilence(output[0], latency + rate / 10, n), std::max(own(c.before), own(c.after)) + 2)
+                << where;
             EXPECT_LE(measure::largestStep(output[0], latency + rate / 10, n), 0.05) << where;
         }
     }
@@ -118,7 +119,8 @@ TEST(StartAndRatesTest, StretchingFarUpNeverRunsOutOfInput) {
         const auto input = render::mono(synth::sine(220.0, rate, n, 0.5));
         for (float semitones : {10.0f, 11.5f, 12.0f}) {
             const auto output = render::renderStream(input, rate, stretchAt(semitones), kBlock, true);
-            EXPECT_LE(measure::largestStep(output[0], latency + rate / 10, n), 0.05) << semitones << " st at " << rate << " Hz";
+            EXPECT_LE(measure::largestStep(output[0], latency + rate / 10, n), 0.05)
+                << semitones << " st at " << rate << " Hz";
         }
     }
 }

@@ -61,10 +61,7 @@ struct Change {
 std::vector<Change> changesFor(bool preserve) {
     const float on = preserve ? 1.0f : 0.0f;
     const float off = preserve ? 0.0f : 1.0f;
-    return {{0.0, {-4.0f, 0.0f, on}},
-            {0.25, {7.0f, 13.0f, on}},
-            {0.5, {-9.0f, -20.0f, off}},
-            {0.7, {12.0f, 0.0f, on}}};
+    return {{0.0, {-4.0f, 0.0f, on}}, {0.25, {7.0f, 13.0f, on}}, {0.5, {-9.0f, -20.0f, off}}, {0.7, {12.0f, 0.0f, on}}};
 }
 
 // Speech-like input: voiced stretches at pitches that jump, an unvoiced burst, a sawtooth
@@ -92,7 +89,8 @@ render::Channels speechLike(int rate, int channels, double seconds) {
     for (int c = 0; c < channels; ++c) {
         const float gain = 1.0f - 0.1f * static_cast<float>(c);
         for (int i = 3 * c; i < n; ++i)
-            x[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] = gain * mono[static_cast<std::size_t>(i - 3 * c)];
+            x[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)] =
+                gain * mono[static_cast<std::size_t>(i - 3 * c)];
     }
     return x;
 }
@@ -171,7 +169,8 @@ TEST_P(StreamSlicingTest, EverySlicingGivesTheSameSamples) {
     const int latency = render::latency(s.rate);
     float loudest = 0.0f;
     for (const auto& row : reference)
-        for (std::size_t i = static_cast<std::size_t>(latency); i < row.size(); ++i) loudest = std::max(loudest, std::fabs(row[i]));
+        for (std::size_t i = static_cast<std::size_t>(latency); i < row.size(); ++i)
+            loudest = std::max(loudest, std::fabs(row[i]));
     ASSERT_GT(loudest, 0.05f);
     for (const Slicing& slicing : kSlicings) {
         // A frame at a time costs a call per frame: one stream per rate is enough.

@@ -38,9 +38,10 @@ struct SnapCase {
 
 TEST_F(TableTest, HostValuesSnapToSteps) {
     const SnapCase cases[] = {
-        {-12, 12, 1, 0.41666669f, -2}, {-12, 12, 1, 0.5f, 0},  {-12, 12, 1, 0.0f, -12}, {-12, 12, 1, 1.0f, 12},
-        {0, 1, 1, 0.49f, 0},           {0, 1, 1, 0.5f, 1},     {0, 1, 0, 0.25f, 0.25f}, {-50, 50, 1, 0.81999999f, 32},
-        {0, 1, 1, 1.2f, 1},            {-12, 12, 1, 1.2f, 17}, {2, 4, 0.5f, 0.3f, 2.5f}, {0, 10, 2, 0.04f, 0},
+        {-12, 12, 1, 0.41666669f, -2}, {-12, 12, 1, 0.5f, 0},         {-12, 12, 1, 0.0f, -12},
+        {-12, 12, 1, 1.0f, 12},        {0, 1, 1, 0.49f, 0},           {0, 1, 1, 0.5f, 1},
+        {0, 1, 0, 0.25f, 0.25f},       {-50, 50, 1, 0.81999999f, 32}, {0, 1, 1, 1.2f, 1},
+        {-12, 12, 1, 1.2f, 17},        {2, 4, 0.5f, 0.3f, 2.5f},      {0, 10, 2, 0.04f, 0},
     };
     for (const SnapCase& c : cases) {
         install(makeRecord(0, "p", "", c.min, c.max, c.step, 0));
@@ -66,8 +67,8 @@ TEST_F(TableTest, RangeFactorsFollowFromRangeAndStep) {
     struct Case {
         float min, max, step, invRange, steps;
     };
-    const Case cases[] = {{2, 4, 0.5f, 0.5f, 4}, {2, 4, 0, 0.5f, 0}, {0, 1, 0.1f, 1, 10}, {-12, 12, 1, 1.0f / 24, 24},
-                          {3, 3, 1, 0, 0},       {0, 1, -1, 1, 0}};
+    const Case cases[] = {{2, 4, 0.5f, 0.5f, 4},       {2, 4, 0, 0.5f, 0}, {0, 1, 0.1f, 1, 10},
+                          {-12, 12, 1, 1.0f / 24, 24}, {3, 3, 1, 0, 0},    {0, 1, -1, 1, 0}};
     for (const Case& c : cases) {
         table.setRecord(makeRecord(1, "p", "", c.min, c.max, c.step, 0));
         const ParameterRecord* r = table.getRecord(1);
@@ -223,7 +224,7 @@ TEST(TableRecords, ReloadKeepingValuesHandsBackRunningValuesAndKeepsData) {
     ParameterRecord reload[] = {makeRecord(0, "a2", "", -5, 5, 1, 0), makeRecord(1, "blob2", "", 0, 1, 0, 0)};
     reload[1].m_nSize = 8;
     table.loadRecords(reload, 2, true);
-    EXPECT_EQ(reload[0].m_fValue, 7.0f);  // the caller receives the running value
+    EXPECT_EQ(reload[0].m_fValue, 7.0f);              // the caller receives the running value
     EXPECT_STREQ(table.getRecord(0)->m_szName, "a");  // a record without data is not installed again
     EXPECT_EQ(table.getValue(0), 7.0f);
     EXPECT_STREQ(table.getRecord(1)->m_szName, "blob2");

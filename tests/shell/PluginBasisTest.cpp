@@ -7,8 +7,8 @@
 
 #include "platform/os/AudioFloatingPointScope.h"
 #include "tests/shell/ShellTestHost.h"
-#include "tests/support/FloatingPointTraps.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FloatingPointTraps.h"
 #include "tests/support/LockCounter.h"
 
 namespace {
@@ -127,7 +127,8 @@ TEST_F(PluginBasisTest, ALongerBlockIsTakenInPiecesWithoutARebuild) {
     EXPECT_EQ(plugin->getBlockSize(), 256);
     EXPECT_EQ(plugin->algorithm->blockSize, 256);
     EXPECT_EQ(plugin->processedBlocks, 1 + 3) << "256, 256 and 88";
-    for (int k : {0, 255, 256, 511, 512, 599}) EXPECT_FLOAT_EQ(buffers.output(0, k), 2.0f * 0.001f * static_cast<float>(k)) << k;
+    for (int k : {0, 255, 256, 511, 512, 599})
+        EXPECT_FLOAT_EQ(buffers.output(0, k), 2.0f * 0.001f * static_cast<float>(k)) << k;
 }
 
 TEST_F(PluginBasisTest, ABlockSizeRaisedWhileOnTakesEffectAtTheNextResume) {

@@ -45,10 +45,12 @@ public:
         m_audio.assign(static_cast<std::size_t>(inLength + outLength), std::vector<float>(kFrames, Buffers::kMarker));
         for (int c = 0; c < inLength; ++c) {
             std::vector<float>& row = m_audio[static_cast<std::size_t>(c)];
-            for (int i = 0; i < kFrames; ++i) row[static_cast<std::size_t>(i)] = 0.3f * static_cast<float>((i % 50) - 25) / 25.0f;
+            for (int i = 0; i < kFrames; ++i)
+                row[static_cast<std::size_t>(i)] = 0.3f * static_cast<float>((i % 50) - 25) / 25.0f;
             m_in[static_cast<std::size_t>(c)] = row.data();
         }
-        for (int c = 0; c < outLength; ++c) m_out[static_cast<std::size_t>(c)] = m_audio[static_cast<std::size_t>(inLength + c)].data();
+        for (int c = 0; c < outLength; ++c)
+            m_out[static_cast<std::size_t>(c)] = m_audio[static_cast<std::size_t>(inLength + c)].data();
         m_nFirstOutput = inLength;
     }
 
@@ -117,8 +119,8 @@ protected:
 struct ArrangementCase {
     const char* name;
     std::function<void()> before;  // the host's calls before it plays
-    int inputs, outputs;                          // the arrays it plays with
-    int silentFrom;                               // outputs from here on get silence only
+    int inputs, outputs;           // the arrays it plays with
+    int silentFrom;                // outputs from here on get silence only
 };
 
 TEST_F(CallOrderTest, NoBlockReachesBeyondTheArrangementInForce) {
@@ -166,7 +168,8 @@ TEST_F(CallOrderTest, NoBlockReachesBeyondTheArrangementInForce) {
             HostBlock block(k.inputs, k.outputs, canaries && k.outputs < kEffectChannels);
             play(block, MXQuarvelPlugIn::kLatency / kFrames + 8);
             EXPECT_FALSE(silent(block.output(0))) << "the first channel carries sound after the latency";
-            for (int c = k.silentFrom; c < k.outputs && c < kEffectChannels; ++c) EXPECT_TRUE(silent(block.output(c))) << c;
+            for (int c = k.silentFrom; c < k.outputs && c < kEffectChannels; ++c)
+                EXPECT_TRUE(silent(block.output(c))) << c;
         }
     }
 }

@@ -144,11 +144,17 @@ TEST_F(ParametersTest, NamesLabelsAndDisplaysFitTheHostsBuffers) {
 TEST(ParameterLabels, TheBaseConvertsLabelsFromUtf8) {
     TestHost host;
     TestPlugIn* plugin = new TestPlugIn(2, 2, 4);
-    plugin->records = {makeRecord(0, "Time", "\xC2\xB5s", 0, 1, 0, 0), makeRecord(1, "Raw", "\xFF\xFE" "ab", 0, 1, 0, 0)};
+    plugin->records = {makeRecord(0, "Time", "\xC2\xB5s", 0, 1, 0, 0),
+                       makeRecord(1, "Raw",
+                                  "\xFF\xFE"
+                                  "ab",
+                                  0, 1, 0, 0)};
     plugin->initInstance();
     host.attach(plugin->getAeffect());
     EXPECT_EQ(host.parameterLabel(0), "\xC2\xB5s");
-    EXPECT_EQ(host.parameterLabel(1), "\xFF\xFE" "ab");
+    EXPECT_EQ(host.parameterLabel(1),
+              "\xFF\xFE"
+              "ab");
     host.dispatch(effClose);
 }
 #endif
@@ -170,8 +176,9 @@ TEST_F(ParametersTest, TextEntryReadsTheHostsTextWithoutWritingIt) {
         VstIntPtr answer;
         float stored;
     };
-    const Case cases[] = {{"99999", 1, 20000.0f}, {"-99", 1, 20.0f},     {"inf", 1, 20000.0f}, {"  7250.25 Hz", 1, 7250.25f},
-                          {"abc", 0, 7250.25f},   {"", 0, 7250.25f},     {"nan", 0, 7250.25f}, {"-nan", 0, 7250.25f}};
+    const Case cases[] = {{"99999", 1, 20000.0f},        {"-99", 1, 20.0f},    {"inf", 1, 20000.0f},
+                          {"  7250.25 Hz", 1, 7250.25f}, {"abc", 0, 7250.25f}, {"", 0, 7250.25f},
+                          {"nan", 0, 7250.25f},          {"-nan", 0, 7250.25f}};
     for (const Case& c : cases) {
         char buffer[32];
         std::strcpy(buffer, c.text);
@@ -195,9 +202,9 @@ TEST_F(ParametersTest, AValueSetByTextIsStoredAsTheSameValueSetByTheHost) {
         const char* text;
         float plain;  // the number in the text, within the range
     };
-    const Case cases[] = {{0, "5.5", 5.5f},  {0, "-3,4", -3.4f},   {0, "12.7", 12.0f}, {0, " -99 st", -12.0f},
-                          {1, "7.25", 7.25f}, {1, "-33,3", -33.3f}, {2, "0.4", 0.4f},   {2, "0,6", 0.6f},
-                          {3, "1234.5", 1234.5f}};
+    const Case cases[] = {{0, "5.5", 5.5f},       {0, "-3,4", -3.4f}, {0, "12.7", 12.0f},
+                          {0, " -99 st", -12.0f}, {1, "7.25", 7.25f}, {1, "-33,3", -33.3f},
+                          {2, "0.4", 0.4f},       {2, "0,6", 0.6f},   {3, "1234.5", 1234.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         if (c.index < 3)
@@ -245,7 +252,8 @@ TEST(ParameterEcho, EveryAcceptedValueGoesBackToTheEditorSnapped) {
     host.setParameter(9, 0.5f);
     char text[] = "5,5";  // a value set by text reaches the editor the same way
     host.dispatch(effString2Parameter, 0, 0, text);
-    const std::vector<std::pair<long, float>> expected = {{0, 10.0f * (1.0f / 24.0f)}, {2, 1.0f}, {3, 42.0f}, {0, 0.75f}};
+    const std::vector<std::pair<long, float>> expected = {
+        {0, 10.0f * (1.0f / 24.0f)}, {2, 1.0f}, {3, 42.0f}, {0, 0.75f}};
     EXPECT_EQ(editor->echoes, expected);
     // Loading a program passes every loaded value the same way.
     editor->echoes.clear();
@@ -265,8 +273,8 @@ TEST(ProductParameters, DisplayTextsOfTheProduct) {
         float plain;
         const char* text;
     };
-    const Case cases[] = {{0, -2.0f, "-2"},   {0, 12.0f, "12"},  {1, 5.0f, " 5"},   {1, -50.0f, "-50"},
-                          {2, 0.5f, "Off"},   {2, 0.51f, "On"},  {2, 1.0f, "On"},   {2, 0.0f, "Off"},
+    const Case cases[] = {{0, -2.0f, "-2"},      {0, 12.0f, "12"},         {1, 5.0f, " 5"}, {1, -50.0f, "-50"},
+                          {2, 0.5f, "Off"},      {2, 0.51f, "On"},         {2, 1.0f, "On"}, {2, 0.0f, "Off"},
                           {0, 1e30f, "1000000"}, {1, std::nanf(""), "nan"}};
     for (const Case& c : cases) {
         table->setValue(c.index, c.plain);

@@ -30,7 +30,8 @@ std::vector<unsigned char> record(float pitch, float fine, float formant, const 
     for (int k = 0; k < 3; ++k) {
         std::uint32_t word = 0;
         std::memcpy(&word, &values[k], 4);
-        for (int b = 0; b < 4; ++b) bytes[static_cast<std::size_t>(4 * k + b)] = static_cast<unsigned char>(word >> (24 - 8 * b));
+        for (int b = 0; b < 4; ++b)
+            bytes[static_cast<std::size_t>(4 * k + b)] = static_cast<unsigned char>(word >> (24 - 8 * b));
     }
     std::strncpy(reinterpret_cast<char*>(bytes.data() + 12), name, 63);
     return bytes;
@@ -61,10 +62,11 @@ TEST_F(ProgramsTest, TheFactoryProgramsMeanWhatTheirNamesSay) {
         float pitch, fine, formant;
     };
     const Program programs[] = {
-        {"Default", 0, 0, 1},        {"Female becomes secret a", -2, -50, 0}, {"Cartoon Mouse", 12, 0, 0},
-        {"Booo !", -12, 0, 0},       {"Sore throat", -12, 0, 1},              {"A third higher", 4, 0, 1},
-        {"Breathless", 12, 0, 1},    {"Slightly detuned", 0, 32, 1},          {"A quint up", 7, 0, 1},
-        {"A quint down", -7, 0, 1},
+        {"Default", 0, 0, 1},        {"Female becomes secret a", -2, -50, 0},
+        {"Cartoon Mouse", 12, 0, 0}, {"Booo !", -12, 0, 0},
+        {"Sore throat", -12, 0, 1},  {"A third higher", 4, 0, 1},
+        {"Breathless", 12, 0, 1},    {"Slightly detuned", 0, 32, 1},
+        {"A quint up", 7, 0, 1},     {"A quint down", -7, 0, 1},
     };
     for (int p = 0; p < 10; ++p) {
         host.dispatch(effSetProgram, 0, p);

@@ -103,17 +103,14 @@ TEST(PluginStream, CallsLongerThanAnnouncedSoundAsCallsOfTheAnnouncedSize) {
     // Every call a multiple of the announced size, so that the pieces fall where the
     // announced calls do: the output must not depend on anything but the stream.
     const std::vector<std::vector<int>> slicings = {
-        {256, 1024},
-        {1024},
-        {1024, 256, 256, 512},
-        {768, 256, 2048, 256},
-        {256, 256, 256, 8192},
+        {256, 1024}, {1024}, {1024, 256, 256, 512}, {768, 256, 2048, 256}, {256, 256, 256, 8192},
     };
     for (const Settings& settings : kSettings) {
         SCOPED_TRACE(settings.name);
         const Rendered reference = render(settings, {kAnnounced});
         double energy = 0.0;
-        for (int i = MXQuarvelPlugIn::kLatency; i < kFrames; ++i) energy += static_cast<double>(std::fabs(reference.output[0][static_cast<std::size_t>(i)]));
+        for (int i = MXQuarvelPlugIn::kLatency; i < kFrames; ++i)
+            energy += static_cast<double>(std::fabs(reference.output[0][static_cast<std::size_t>(i)]));
         ASSERT_GT(energy, 100.0) << "the reference stream has sound after the latency";
         for (const std::vector<int>& calls : slicings) {
             SCOPED_TRACE("calls of " + describe(calls));

@@ -24,8 +24,9 @@ public:
     // Every growEvery-th block is one sample longer than the one before, beyond the block
     // size the host announced.
     AudioThread(TestHost& host, int frames, int growEvery)
-        : m_host(host), m_buffers(6, frames + 4096), m_nFrames(frames), m_nGrowEvery(growEvery),
-          m_thread([this] { run(); }) {}
+        : m_host(host), m_buffers(6, frames + 4096), m_nFrames(frames), m_nGrowEvery(growEvery), m_thread([this] {
+              run();
+          }) {}
     ~AudioThread() { stop(); }
 
     void waitForBlocks(int count) const {

@@ -27,12 +27,11 @@ class TestHost {
 public:
     // Answers audioMasterVersion with 2400 (also before an effect is attached) and records
     // everything else the attached effect sends.
-    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt);
+    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt);
 
     void attach(AEffect* effectRecord);
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     void setParameter(VstInt32 index, float value);
     float getParameter(VstInt32 index);
     void process(float** inputs, float** outputs, VstInt32 frames);
@@ -59,7 +58,9 @@ public:
     float** inputs() { return m_inputPointers.data(); }
     float** outputs() { return m_outputPointers.data(); }
     bool outputsUntouched() const;
-    float output(int channel, int frame) const { return m_outputs[static_cast<std::size_t>(channel)][static_cast<std::size_t>(frame)]; }
+    float output(int channel, int frame) const {
+        return m_outputs[static_cast<std::size_t>(channel)][static_cast<std::size_t>(frame)];
+    }
     void markOutputs();
 
 private:

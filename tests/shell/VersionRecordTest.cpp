@@ -15,9 +15,9 @@ struct VersionCase {
 
 TEST(VersionRecords, ChecksCompareFieldByFieldAndLexicographically) {
     const VersionCase cases[] = {
-        {{2003, 4, 30, 0}, true, false},  {{2003, 4, 30, 1}, false, false},  {{2007, 10, 15, 0}, false, true},
+        {{2003, 4, 30, 0}, true, false},    {{2003, 4, 30, 1}, false, false},  {{2007, 10, 15, 0}, false, true},
         {{2007, 10, 14, 99}, false, false}, {{2007, 10, 15, 1}, false, false}, {{2007, 9, 31, 0}, false, false},
-        {{2008, 1, 1, 0}, false, false},  {{2006, 12, 31, 9}, false, false},
+        {{2008, 1, 1, 0}, false, false},    {{2006, 12, 31, 9}, false, false},
     };
     for (const VersionCase& c : cases) {
         EXPECT_EQ(checkPluginLibVersion(c.record), c.pluginLib) << c.record.m_nYear << "." << c.record.m_nBuild;

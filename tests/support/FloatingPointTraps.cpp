@@ -5,8 +5,8 @@
 #ifdef _WIN32
 #include "platform/os/Win32Compat.h"
 #else
-#include <csignal>
 #include <ucontext.h>
+#include <csignal>
 #endif
 
 namespace {
@@ -40,10 +40,8 @@ bool isFloatingPointTrap(DWORD code) {
         case STATUS_FLOAT_STACK_CHECK:
         case STATUS_FLOAT_UNDERFLOW:
         case STATUS_FLOAT_MULTIPLE_FAULTS:
-        case STATUS_FLOAT_MULTIPLE_TRAPS:
-            return true;
-        default:
-            return false;
+        case STATUS_FLOAT_MULTIPLE_TRAPS: return true;
+        default: return false;
     }
 }
 

@@ -26,7 +26,8 @@ TEST(PluginRenderTest, TheHostedModuleRendersWhatTheAlgorithmRenders) {
         for (int extra = 1; extra < c.channels; ++extra) in.channels.push_back(in.channels[0]);
         Audio hosted;
         std::string error;
-        ASSERT_TRUE(renderThroughPlugin(QUARVEL_PLUGIN_PATH, in, c.semitones, c.cents, c.formants, 512, &hosted, &error))
+        ASSERT_TRUE(
+            renderThroughPlugin(QUARVEL_PLUGIN_PATH, in, c.semitones, c.cents, c.formants, 512, &hosted, &error))
             << error;
         const Audio direct = renderAudio(in, c.semitones, c.cents, c.formants, 512);
         ASSERT_EQ(hosted.channels.size(), direct.channels.size());
@@ -67,7 +68,8 @@ TEST(PluginRenderTest, TheOptionNamesTheModuleAndAMissingOneIsAnError) {
     EXPECT_NE(error.find("the input has 7 channels"), std::string::npos) << error;
 
     RenderOptions job;
-    ASSERT_TRUE(parseOptions({"--plugin", "/nonexistent/Quarvel.so", "-q", "-o", "/nonexistent/out.wav"}, &job, &error));
+    ASSERT_TRUE(
+        parseOptions({"--plugin", "/nonexistent/Quarvel.so", "-q", "-o", "/nonexistent/out.wav"}, &job, &error));
     std::ostringstream log;
     EXPECT_EQ(runRenderJob(job, log, &error), 4);
 

@@ -2,10 +2,10 @@
 // (with a file-size limit where the case asks for one), checked by exit code, message and
 // what is left on disk.
 
-#include "tests/tools/RenderSignals.h"
 #include "platform/vst2/AEffect.h"
 #include "platform/vst2/host/HostedEffect.h"
 #include "platform/vst2/host/PluginModule.h"
+#include "tests/tools/RenderSignals.h"
 #include "tools/render/RenderJob.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,9 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 }
 
 // A 180 Hz sine on every channel (times the channel number) at the given peak.
-Audio tone(int rate, int channels, double seconds, double peak) { return rendertest::tone(rate, channels, seconds, 180.0, peak); }
+Audio tone(int rate, int channels, double seconds, double peak) {
+    return rendertest::tone(rate, channels, seconds, 180.0, peak);
+}
 
 struct Outcome {
     int code = -1;
@@ -96,8 +98,8 @@ class RenderCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() /
-                ("quarvel-render-command-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("quarvel-render-command-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -159,8 +161,12 @@ TEST_F(RenderCommandTest, AnswersEachCommandLineWithItsExitCodeMessageAndFiles) 
         {{"long.wav", "-o", "kept.wav"}, 3, {"File too large"}, "kept.wav", 32768, nullptr},
         {{"long.wav", "-o", "limited.flac"}, 3, {"File too large"}, nullptr, 8192, nullptr},
         // Clipping: counted; an integer output clips, a float one keeps.
-        {{"hot.wav", "-o", "hot.flac", "-q"}, 0, {"of 8000 samples", "clipped in the 24-bit FLAC", "float output keeps"},
-         "hot.flac", 0, nullptr},
+        {{"hot.wav", "-o", "hot.flac", "-q"},
+         0,
+         {"of 8000 samples", "clipped in the 24-bit FLAC", "float output keeps"},
+         "hot.flac",
+         0,
+         nullptr},
         {{"hot.wav", "-o", "hot-out.wav", "-q"}, 0, {"of 8000 samples", "keeps them"}, "hot-out.wav", 0, "clipped"},
         {{"in16.wav", "-q"}, 0, {"Wrote \"in16-quarvel.wav\""}, "in16-quarvel.wav", 0, "full scale"},
         // Cut-off input: rendered, with a warning.
@@ -168,23 +174,43 @@ TEST_F(RenderCommandTest, AnswersEachCommandLineWithItsExitCodeMessageAndFiles) 
         {{"cut.flac", "-q"}, 0, {"ended early", "announces 4.00 s"}, "cut-quarvel.flac", 0, nullptr},
         {{"whole.flac", "-q"}, 0, {"Wrote"}, "whole-quarvel.flac", 0, "ended early"},
         // Option spellings.
-        {{"in16.wav", "--pitch=5", "-f-10", "--formants=OFF", "-ospell.wav"}, 0,
-         {"Pitch 5 semitones, fine tune -10 cents, formants moved"}, "spell.wav", 0, nullptr},
-        {{"--output", "spell2.wav", "-p", "-3", "--formants", "Yes", "in16.wav"}, 0,
-         {"Pitch -3 semitones", "formants preserved"}, "spell2.wav", 0, nullptr},
+        {{"in16.wav", "--pitch=5", "-f-10", "--formants=OFF", "-ospell.wav"},
+         0,
+         {"Pitch 5 semitones, fine tune -10 cents, formants moved"},
+         "spell.wav",
+         0,
+         nullptr},
+        {{"--output", "spell2.wav", "-p", "-3", "--formants", "Yes", "in16.wav"},
+         0,
+         {"Pitch -3 semitones", "formants preserved"},
+         "spell2.wav",
+         0,
+         nullptr},
         {{"-q", "--", "-dash.wav"}, 0, {"Wrote \"-dash-quarvel.wav\""}, "-dash-quarvel.wav", 0, nullptr},
         {{"in16.wav", "-p", "0x5"}, 1, {"not \"0x5\"", "--help"}, nullptr, 0, nullptr},
         {{"in16.wav", "-p", "5e0"}, 1, {"not \"5e0\""}, nullptr, 0, nullptr},
         {{"in16.wav", "--quiet=yes"}, 1, {"takes no value"}, nullptr, 0, nullptr},
         {{"in16.wav", "--formants", "maybe"}, 1, {"not \"maybe\""}, nullptr, 0, nullptr},
         // The plug-in as a file in the current folder, and one that is missing.
-        {{"in16.wav", "-q", "--plugin", "Quarvel.so", "-o", "hosted.wav"}, 0, {"Through the plug-in"}, "hosted.wav", 0,
+        {{"in16.wav", "-q", "--plugin", "Quarvel.so", "-o", "hosted.wav"},
+         0,
+         {"Through the plug-in"},
+         "hosted.wav",
+         0,
          nullptr},
-        {{"in16.wav", "-q", "--plugin", "None.so", "-o", "none.wav"}, 4, {"cannot load the plug-in \"None.so\""}, nullptr,
-         0, nullptr},
+        {{"in16.wav", "-q", "--plugin", "None.so", "-o", "none.wav"},
+         4,
+         {"cannot load the plug-in \"None.so\""},
+         nullptr,
+         0,
+         nullptr},
         // The demo: a shift that is heard, and the settings it used.
         {{}, 0, {"No input given", "A quint up", "Pitch 7 semitones"}, "quarvel-demo.wav", 0, nullptr},
-        {{"--help"}, 0, {"Exit codes", "1 usage", "2 input", "3 output", "4 plug-in", "Formants", "mixes"}, nullptr, 0,
+        {{"--help"},
+         0,
+         {"Exit codes", "1 usage", "2 input", "3 output", "4 plug-in", "Formants", "mixes"},
+         nullptr,
+         0,
          nullptr},
     };
     for (const Case& c : cases) {
@@ -280,13 +306,15 @@ TEST_F(RenderCommandTest, ShowsRunningProgressOnATerminalOnly) {
     ASSERT_GT(child, 0);
     std::string shown;
     char buffer[4096];
-    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(got));
     close(terminal);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
     std::size_t updates = 0;
-    for (std::size_t at = shown.find("\rRendering: "); at != std::string::npos; at = shown.find("\rRendering: ", at + 1))
+    for (std::size_t at = shown.find("\rRendering: "); at != std::string::npos;
+         at = shown.find("\rRendering: ", at + 1))
         ++updates;
     EXPECT_GT(updates, 10u) << shown;
     EXPECT_NE(shown.find("\rRendering: 100 %"), std::string::npos) << shown;

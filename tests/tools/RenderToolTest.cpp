@@ -1,9 +1,9 @@
-#include "tools/render/FactoryPrograms.h"
-#include "tools/render/ProductTables.h"
 #include "platform/vst2/VstOpcodes.h"
 #include "platform/vst2/host/HostedEffect.h"
 #include "platform/vst2/host/PluginModule.h"
 #include "tests/tools/RenderSignals.h"
+#include "tools/render/FactoryPrograms.h"
+#include "tools/render/ProductTables.h"
 #include "tools/render/RenderJob.h"
 #include "tools/render/RenderOptions.h"
 #include "tools/render/StreamRender.h"
@@ -35,8 +35,8 @@ class TempDir {
 public:
     TempDir() {
         m_path = std::filesystem::temp_directory_path() /
-                 ("quarvel-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("quarvel-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -50,7 +50,9 @@ private:
     std::filesystem::path m_path;
 };
 
-Audio tone(int rate, int channels, double seconds, double hz) { return rendertest::tone(rate, channels, seconds, hz, 0.3); }
+Audio tone(int rate, int channels, double seconds, double hz) {
+    return rendertest::tone(rate, channels, seconds, hz, 0.3);
+}
 
 std::string readBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -64,7 +66,8 @@ std::string readBytes(const std::string& path) {
 TEST(RenderOptionsTest, AcceptsValuesAndProgramsAndRefusesBadOnes) {
     RenderOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"in.wav", "-p", "-7", "-f", "12.5", "--formants", "off", "-o", "out.flac"}, &o, &error)) << error;
+    ASSERT_TRUE(parse({"in.wav", "-p", "-7", "-f", "12.5", "--formants", "off", "-o", "out.flac"}, &o, &error))
+        << error;
     EXPECT_EQ(o.input, "in.wav");
     EXPECT_EQ(o.output, "out.flac");
     EXPECT_EQ(o.semitones, -7.0f);
@@ -86,13 +89,36 @@ TEST(RenderOptionsTest, AcceptsValuesAndProgramsAndRefusesBadOnes) {
     EXPECT_FALSE(o.preserveFormants);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"-p", "13"}, {"-p", "x"}, {"-p", "nan"}, {"-p"}, {"-f", "51"}, {"--formants", "maybe"},
-        {"--block", "0"}, {"--block", "1.5"}, {"--frobnicate"}, {"a.wav", "b.wav"}, {"-P", "10"},
-        {"-P", "no such"}, {"-P", "2", "-p", "3"},
+        {"-p", "13"},
+        {"-p", "x"},
+        {"-p", "nan"},
+        {"-p"},
+        {"-f", "51"},
+        {"--formants", "maybe"},
+        {"--block", "0"},
+        {"--block", "1.5"},
+        {"--frobnicate"},
+        {"a.wav", "b.wav"},
+        {"-P", "10"},
+        {"-P", "no such"},
+        {"-P", "2", "-p", "3"},
         // Numbers as people write them, nothing else.
-        {"-p", "0x5"}, {"-p", "5e0"}, {"-p", "inf"}, {"-p", " 5"}, {"-p", "5 "}, {"-p", "."}, {"-p", "+-5"},
-        {"--block", "0x10"}, {"--block", "1e3"}, {"-f", "1,5"},
-        {"--pitch="}, {"--help=yes"}, {"-qh"}, {"-o", ""}, {"--output="}, {"--pitchx=5"},
+        {"-p", "0x5"},
+        {"-p", "5e0"},
+        {"-p", "inf"},
+        {"-p", " 5"},
+        {"-p", "5 "},
+        {"-p", "."},
+        {"-p", "+-5"},
+        {"--block", "0x10"},
+        {"--block", "1e3"},
+        {"-f", "1,5"},
+        {"--pitch="},
+        {"--help=yes"},
+        {"-qh"},
+        {"-o", ""},
+        {"--output="},
+        {"--pitchx=5"},
     };
     for (const auto& args : bad) {
         EXPECT_FALSE(parse(args, &o, &error)) << args[0];
@@ -162,10 +188,12 @@ TEST(RenderOptionsTest, TheDemoShiftsUnlessValuesAreGiven) {
 // The help gives the pitch's default and the demo's own pitch, which differ.
 TEST(RenderOptionsTest, HelpTellsThePitchDefaultAndTheDemosPitch) {
     const std::string help = usageText();
-    const std::string demo = std::to_string(static_cast<int>(programSemitones(factoryProgram(findFactoryProgram(kDemoProgram)))));
+    const std::string demo =
+        std::to_string(static_cast<int>(programSemitones(factoryProgram(findFactoryProgram(kDemoProgram)))));
     EXPECT_EQ(demo, "7");
-    for (const std::string& text : {"a fifth up (+" + demo + " semitones)", std::string("12 .. 12 (default 0; the demo"),
-                                    "without an input renders +" + demo + ")"})
+    for (const std::string& text :
+         {"a fifth up (+" + demo + " semitones)", std::string("12 .. 12 (default 0; the demo"),
+          "without an input renders +" + demo + ")"})
         EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;
     EXPECT_EQ(help.find("quint"), std::string::npos) << help;
 }
@@ -267,9 +295,10 @@ TEST(RenderJobTest, RendersAFileAlignedWithItsInput) {
         double err = 0.0, energy = 0.0;
         for (int i = in.frames() / 3; i < in.frames(); ++i) {
             const double d = static_cast<double>(out.channels[c][static_cast<std::size_t>(i)]) -
-                             0.98 * static_cast<double>(in.channels[c][static_cast<std::size_t>(i)]);
+                0.98 * static_cast<double>(in.channels[c][static_cast<std::size_t>(i)]);
             err += d * d;
-            energy += static_cast<double>(in.channels[c][static_cast<std::size_t>(i)]) * static_cast<double>(in.channels[c][static_cast<std::size_t>(i)]);
+            energy += static_cast<double>(in.channels[c][static_cast<std::size_t>(i)]) *
+                static_cast<double>(in.channels[c][static_cast<std::size_t>(i)]);
         }
         EXPECT_LT(err / energy, 0.01) << "channel " << c;
     }
@@ -281,7 +310,8 @@ TEST(RenderJobTest, RefusesBadInputAndNeverOverwritesIt) {
     const Audio in = tone(8000, 1, 0.5, 300.0);
     ASSERT_TRUE(writeAudioFile(dir.file("keep.wav"), in, SF_FORMAT_WAV | SF_FORMAT_PCM_16, &error));
     const std::string before = readBytes(dir.file("keep.wav"));
-    ASSERT_TRUE(writeAudioFile(dir.file("seven.wav"), tone(8000, 7, 0.1, 300.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16, &error));
+    ASSERT_TRUE(
+        writeAudioFile(dir.file("seven.wav"), tone(8000, 7, 0.1, 300.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16, &error));
     {
         std::ofstream f(dir.file("text.wav"));
         f << "not audio";
@@ -326,7 +356,8 @@ void writeWithLayout(const std::string& path, int format, int channels, const st
     const Audio a = tone(8000, channels, 0.1, 300.0);
     std::vector<float> frames;
     for (int i = 0; i < a.frames(); ++i)
-        for (int c = 0; c < channels; ++c) frames.push_back(a.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)]);
+        for (int c = 0; c < channels; ++c)
+            frames.push_back(a.channels[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)]);
     sf_writef_float(f, frames.data(), a.frames());
     sf_close(f);
 }
@@ -426,14 +457,16 @@ TEST(RenderJobTest, RendersTheDemoSignalAndShowsProgressOnLongFiles) {
     EXPECT_EQ(log.str().find("Rendering:"), std::string::npos);
 
     // A long file: running progress on a terminal, one line when done elsewhere (a log).
-    ASSERT_TRUE(writeAudioFile(dir.file("long.wav"), tone(8000, 1, 12.0, 200.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16, &error));
+    ASSERT_TRUE(
+        writeAudioFile(dir.file("long.wav"), tone(8000, 1, 12.0, 200.0), SF_FORMAT_WAV | SF_FORMAT_PCM_16, &error));
     ASSERT_TRUE(parse({dir.file("long.wav"), "-p", "3"}, &o, &error));
     for (const bool terminal : {true, false}) {
         std::ostringstream progress;
         ASSERT_EQ(runRenderJob(o, progress, &error, terminal), 0) << error;
         const std::string text = progress.str();
         std::size_t updates = 0;
-        for (std::size_t at = text.find("\rRendering: "); at != std::string::npos; at = text.find("\rRendering: ", at + 1))
+        for (std::size_t at = text.find("\rRendering: "); at != std::string::npos;
+             at = text.find("\rRendering: ", at + 1))
             ++updates;
         EXPECT_NE(text.find("Rendering: 100 %\n"), std::string::npos) << text;
         if (terminal) {
@@ -451,7 +484,8 @@ namespace {
 class DelayProcessor : public BlockProcessor {
 public:
     DelayProcessor(int channels, int latency)
-        : m_latency(latency), m_lines(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(latency), 0.0f)) {}
+        : m_latency(latency),
+          m_lines(static_cast<std::size_t>(channels), std::vector<float>(static_cast<std::size_t>(latency), 0.0f)) {}
     int latency() const override { return m_latency; }
     void process(float** inputs, float** outputs, int frames) override {
         blocks.push_back(frames);
@@ -483,8 +517,8 @@ private:
 TEST(StreamRenderTest, CompensatesTheLatencyInTheStreamAtEveryLength) {
     struct Case {
         int frames, latency, block;
-    } cases[] = {{1, 0, 512}, {1, 7288, 512}, {512, 7288, 512}, {513, 7288, 512}, {7288, 7288, 512},
-                 {10000, 100, 64}, {10000, 7288, 1}, {4096, 4096, 4096}, {3, 5, 2}, {100000, 7288, 8192}};
+    } cases[] = {{1, 0, 512},      {1, 7288, 512},   {512, 7288, 512},   {513, 7288, 512}, {7288, 7288, 512},
+                 {10000, 100, 64}, {10000, 7288, 1}, {4096, 4096, 4096}, {3, 5, 2},        {100000, 7288, 8192}};
     for (const Case& c : cases) {
         Audio in;
         in.sampleRate = 8000;

@@ -105,11 +105,24 @@ TEST_F(DispatcherTest, ArrangementsTravelInValueAndPointer) {
 }
 
 TEST_F(DispatcherTest, OpcodesThatWriteThroughANullPointerAnswerZeroAndCallNothing) {
-    const VstInt32 opcodes[] = {effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay,
-                                effGetParamName, effGetChunk, effSetChunk, effGetProgramNameIndexed,
-                                effGetInputProperties, effGetOutputProperties, effGetEffectName,
-                                effGetVendorString, effGetProductString, effCanDo, effGetParameterProperties,
-                                effShellGetNextPlugin, effEditGetRect, effSetHostDrawRect};
+    const VstInt32 opcodes[] = {effSetProgramName,
+                                effGetProgramName,
+                                effGetParamLabel,
+                                effGetParamDisplay,
+                                effGetParamName,
+                                effGetChunk,
+                                effSetChunk,
+                                effGetProgramNameIndexed,
+                                effGetInputProperties,
+                                effGetOutputProperties,
+                                effGetEffectName,
+                                effGetVendorString,
+                                effGetProductString,
+                                effCanDo,
+                                effGetParameterProperties,
+                                effShellGetNextPlugin,
+                                effEditGetRect,
+                                effSetHostDrawRect};
     for (VstInt32 opcode : opcodes) {
         effect->log.clear();
         EXPECT_EQ(dispatch(opcode, 0, 76, nullptr), 0) << opcode;
@@ -118,11 +131,28 @@ TEST_F(DispatcherTest, OpcodesThatWriteThroughANullPointerAnswerZeroAndCallNothi
 }
 
 TEST_F(DispatcherTest, DeprecatedAndUnknownOpcodesAnswerZero) {
-    const VstInt32 opcodes[] = {effGetVu, effEditDraw, effEditMouse, effEditKey, effEditTop, effEditSleep,
-                                effGetNumProgramCategories, effCopyProgram, effConnectInput, effOfflineNotify,
-                                effProcessVarIo, effSetBlockSizeAndSampleRate, effGetErrorText, effIdle,
-                                effKeysRequired, effGetMidiProgramName, effGetMidiKeyName, effNumXOpcodes,
-                                1024, 1026, -1, std::numeric_limits<VstInt32>::max()};
+    const VstInt32 opcodes[] = {effGetVu,
+                                effEditDraw,
+                                effEditMouse,
+                                effEditKey,
+                                effEditTop,
+                                effEditSleep,
+                                effGetNumProgramCategories,
+                                effCopyProgram,
+                                effConnectInput,
+                                effOfflineNotify,
+                                effProcessVarIo,
+                                effSetBlockSizeAndSampleRate,
+                                effGetErrorText,
+                                effIdle,
+                                effKeysRequired,
+                                effGetMidiProgramName,
+                                effGetMidiKeyName,
+                                effNumXOpcodes,
+                                1024,
+                                1026,
+                                -1,
+                                std::numeric_limits<VstInt32>::max()};
     for (VstInt32 opcode : opcodes) {
         EXPECT_EQ(dispatch(opcode, 1, 2, text, 3.0f), 0) << opcode;
     }
@@ -132,8 +162,13 @@ TEST_F(DispatcherTest, DeprecatedAndUnknownOpcodesAnswerZero) {
 }
 
 TEST_F(DispatcherTest, ProgramNumbersOutsideTheBankNeverReachSetProgram) {
-    const VstIntPtr rejected[] = {-1, 4, 5, std::numeric_limits<VstInt32>::min(), VstIntPtr(1) << 32,
-                                  (VstIntPtr(1) << 32) + 1, -((VstIntPtr(1) << 32) - 1)};
+    const VstIntPtr rejected[] = {-1,
+                                  4,
+                                  5,
+                                  std::numeric_limits<VstInt32>::min(),
+                                  VstIntPtr(1) << 32,
+                                  (VstIntPtr(1) << 32) + 1,
+                                  -((VstIntPtr(1) << 32) - 1)};
     for (VstIntPtr value : rejected) dispatch(effSetProgram, 0, value);
     EXPECT_TRUE(effect->log.empty());
     dispatch(effSetProgram, 0, 3);

@@ -56,8 +56,8 @@ private:
     bool* m_pDeleted;
 };
 
-VstIntPtr dispatch(AudioEffect& effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                   void* ptr = nullptr, float opt = 0.0f) {
+VstIntPtr dispatch(AudioEffect& effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                   float opt = 0.0f) {
     AEffect* record = effect.getAeffect();
     return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
@@ -83,8 +83,8 @@ TEST(EditorRouting, EditorOpcodesReachTheEditorAndReportItsAnswer) {
         EXPECT_EQ(dispatch(effect, effSetEditKnobMode, 0, 2), expected);
         EXPECT_EQ(dispatch(effect, effEditClose), 0);
         EXPECT_FALSE(editor->isOpen());
-        const std::vector<std::string> order = {"getRect", "open", "idle", "onKeyDown", "onKeyUp", "setKnobMode2",
-                                                "close"};
+        const std::vector<std::string> order = {"getRect", "open",         "idle", "onKeyDown",
+                                                "onKeyUp", "setKnobMode2", "close"};
         EXPECT_EQ(editor->calls, order);
     }
 }

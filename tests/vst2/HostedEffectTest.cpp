@@ -62,8 +62,14 @@ TEST(HostedEffect, SetsUpSwitchesOnAndClosesInTheHostsOrder) {
         instance.process(nullptr, nullptr, 64);
     }
     const std::vector<std::string> expected = {
-        "open(0,0)",           "setSampleRate(48000,0)",  "setBlockSize(256,0)", "setSpeakerArrangement(2,2)",
-        "setParameter(1,50)",  "resume(0,0)",             "processReplacing(64,0)", "suspend(0,0)",
+        "open(0,0)",
+        "setSampleRate(48000,0)",
+        "setBlockSize(256,0)",
+        "setSpeakerArrangement(2,2)",
+        "setParameter(1,50)",
+        "resume(0,0)",
+        "processReplacing(64,0)",
+        "suspend(0,0)",
         "close(0,0)",
     };
     EXPECT_EQ(g_operations, expected);

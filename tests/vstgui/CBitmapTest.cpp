@@ -31,8 +31,7 @@ std::vector<unsigned char> encodeRgba(unsigned width, unsigned height, const std
 
 // 3 x 2 pixels: opaque red, green, blue; transparent white; half-transparent white; opaque grey.
 std::vector<unsigned char> samplePixels() {
-    return {255, 0, 0, 255,   0, 255, 0, 255,   0, 0, 255, 255,
-            255, 255, 255, 0, 255, 255, 255, 128, 100, 100, 100, 255};
+    return {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 0, 255, 255, 255, 128, 100, 100, 100, 255};
 }
 
 }  // namespace

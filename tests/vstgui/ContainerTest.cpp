@@ -190,8 +190,9 @@ TEST_F(FrameFixture, MouseOverTrackingSendsEnteredAndExited) {
     move(*frame, 110, 10, 0);
     move(*frame, 180, 80, 0);
     EXPECT_EQ(frame->getMouseOverView(), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:entered 10,10 0", "a:moved 10,10 0", "a:exited 110,10 0",
-                                             "b:entered 110,10 0", "b:moved 110,10 0", "b:exited 180,80 0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:entered 10,10 0", "a:moved 10,10 0", "a:exited 110,10 0",
+                                        "b:entered 110,10 0", "b:moved 110,10 0", "b:exited 180,80 0"}));
 }
 
 TEST_F(FrameFixture, WheelGoesToTheViewUnderTheMouseUnlessOneIsCaptured) {
@@ -205,8 +206,8 @@ TEST_F(FrameFixture, WheelGoesToTheViewUnderTheMouseUnlessOneIsCaptured) {
     EXPECT_TRUE(frame->onWheel(CPoint(5, 6), kMouseWheelAxisX, 3.f, 0));
     press(*frame, 5, 5);
     EXPECT_FALSE(frame->onWheel(CPoint(5, 6), 1.f, 0)) << "ignored while a view is captured";
-    EXPECT_EQ(log, (std::vector<std::string>{"a:wheel 5,6 2", "inner:wheel 15,15 1", "a:wheel 5,6 -3",
-                                             "a:down 5,5 2"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:wheel 5,6 2", "inner:wheel 15,15 1", "a:wheel 5,6 -3", "a:down 5,5 2"}));
 }
 
 TEST_F(FrameFixture, ModalViewTakesEveryMouseEventAndIsRefusedTwice) {

@@ -120,8 +120,10 @@ TEST_F(Surface, BlitsReadOnlyWhatTheSourceHolds) {
     const struct {
         CRect dest;
         CPoint source;
-    } cases[] = {{CRect(0, 0, 10, 10), CPoint(-5, -5)}, {CRect(0, 0, 10, 10), CPoint(2, 2)},
-                 {CRect(-30, -30, 50, 50), CPoint(0, 0)}, {CRect(15, 5, 40, 40), CPoint(1, 0)}};
+    } cases[] = {{CRect(0, 0, 10, 10), CPoint(-5, -5)},
+                 {CRect(0, 0, 10, 10), CPoint(2, 2)},
+                 {CRect(-30, -30, 50, 50), CPoint(0, 0)},
+                 {CRect(15, 5, 40, 40), CPoint(1, 0)}};
     for (const auto& c : cases) image->draw(context, c.dest, c.source);
     EXPECT_EQ(pixelAt(*target, 5, 5), kOpaqueRed);   // (0,0) of the first case
     EXPECT_EQ(pixelAt(*target, 0, 0), kOpaqueRed);   // (2,2) of the second

@@ -20,7 +20,7 @@ TEST(CRect, EdgesOfPointAndOverlapTests) {
     const CRect r(0, 0, 10, 10);
     struct Case {
         CPoint p;
-        bool inside;  // CPoint::isInside: all edges inside
+        bool inside;       // CPoint::isInside: all edges inside
         bool pointInside;  // right and bottom edges outside
     };
     const Case cases[] = {

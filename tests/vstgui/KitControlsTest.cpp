@@ -36,8 +36,8 @@ protected:
 TEST_F(KitFrame, HorizontalSliderFollowsTheHandleCentreAndShiftIsFine) {
     CBitmap* handle = kittest::solidBitmap(10, 8, 0xFFFFFFFFu);
     // Handle travel 100 pixels from x = 20 (the view's left).
-    auto* slider = new CHorizontalSlider(CRect(20, 10, 130, 18), &listener, 1, 20, 120, handle, nullptr,
-                                         CPoint(0, 0), kLeft);
+    auto* slider =
+        new CHorizontalSlider(CRect(20, 10, 130, 18), &listener, 1, 20, 120, handle, nullptr, CPoint(0, 0), kLeft);
     frame->addView(slider);
     EXPECT_FALSE(slider->isTypeOf("CHorizontalSlider"));
     EXPECT_TRUE(slider->isTypeOf("CSlider"));
@@ -232,10 +232,12 @@ TEST(CParamDisplay, ConvertsTheValueAndFillsItsBackground) {
     EXPECT_GT(ink, 0) << "the text 0.50 is drawn";
 
     static char seen[32];
-    display->setStringConvert([](float v, char* text, void* data) {
-        std::snprintf(text, 256, "%s%.0f", static_cast<const char*>(data), static_cast<double>(v * 100.f));
-        std::snprintf(seen, sizeof seen, "%s", text);
-    }, const_cast<char*>("v="));
+    display->setStringConvert(
+        [](float v, char* text, void* data) {
+            std::snprintf(text, 256, "%s%.0f", static_cast<const char*>(data), static_cast<double>(v * 100.f));
+            std::snprintf(seen, sizeof seen, "%s", text);
+        },
+        const_cast<char*>("v="));
     display->draw(context);
     EXPECT_STREQ(seen, "v=50");
 
@@ -299,10 +301,12 @@ TEST_F(KitFrame, TextEditOpensABoxAndReportsOnlyAChangedText) {
 TEST(CTextEdit, DrawsTheEditConverterText) {
     CTextEdit* edit = new CTextEdit(CRect(0, 0, 60, 16), nullptr, 0, "abc");
     static std::string converted;
-    edit->setTextEditConvert([](char* input, char* text, void*) {
-        converted = input;
-        std::snprintf(text, 256, "[%s]", input);
-    }, nullptr);
+    edit->setTextEditConvert(
+        [](char* input, char* text, void*) {
+            converted = input;
+            std::snprintf(text, 256, "[%s]", input);
+        },
+        nullptr);
     CBitmap* target = new CBitmap(60, 16);
     CDrawContext* context = new CDrawContext(target);
     edit->draw(context);

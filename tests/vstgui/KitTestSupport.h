@@ -131,7 +131,8 @@ inline void expectMatchesGolden(const CBitmap& drawn, const std::string& directo
                              << "; run the test with QUARVEL_UPDATE_GOLDEN=1 to create it";
     std::vector<unsigned char> bytes;
     unsigned char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(file);
 
     // Compare straight colour, as stored in the file.

@@ -50,8 +50,8 @@ TEST_F(KnobFixture, ValueAndHandlePointFollowTheAngles) {
     const struct {
         CPoint point;
         float value;
-    } reads[] = {{CPoint(20, 0), 0.5f},   {CPoint(0, 20), 1.f / 6.f}, {CPoint(40, 20), 5.f / 6.f},
-                 {CPoint(18, 40), 0.f},   {CPoint(22, 40), 1.f},      {CPoint(20, 40), 0.f}};
+    } reads[] = {{CPoint(20, 0), 0.5f}, {CPoint(0, 20), 1.f / 6.f}, {CPoint(40, 20), 5.f / 6.f},
+                 {CPoint(18, 40), 0.f}, {CPoint(22, 40), 1.f},      {CPoint(20, 40), 0.f}};
     for (const auto& r : reads) {
         CPoint p = r.point;
         EXPECT_NEAR(knob->valueFromPoint(p), r.value, 1e-4f) << p.h << "," << p.v;
@@ -134,8 +134,8 @@ TEST_F(KnobFixture, WheelStepsAndShiftMakesThemFine) {
     EXPECT_FLOAT_EQ(knob->getValue(), 0.69f);
     frame->onWheel(CPoint(20, 20), 10.f, 0);
     EXPECT_FLOAT_EQ(knob->getValue(), 1.f);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"begin", "change", "end", "begin", "change", "end", "begin",
-                                                         "change", "end"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"begin", "change", "end", "begin", "change", "end", "begin", "change", "end"}));
     knob->setMouseEnabled(false);
     EXPECT_FALSE(frame->onWheel(CPoint(20, 20), 1.f, 0));
 
@@ -162,7 +162,8 @@ TEST_F(KnobFixture, CopiesKeepTheHandleAndAnswerTheirClassNames) {
 
 TEST(CAnimKnob, ShowsTheFrameOfTheValue) {
     // 31 frames of 10 pixels, each frame filled with its own number.
-    CBitmap* strip = kittest::makeBitmap(10, 310, [](CCoord, CCoord y) { return 0xFF000000u | static_cast<std::uint32_t>(y / 10); });
+    CBitmap* strip =
+        kittest::makeBitmap(10, 310, [](CCoord, CCoord y) { return 0xFF000000u | static_cast<std::uint32_t>(y / 10); });
     CAnimKnob* knob = new CAnimKnob(CRect(0, 0, 10, 10), nullptr, 0, strip);
     EXPECT_EQ(knob->getNumSubPixmaps(), 31);
     CBitmap* target = new CBitmap(10, 10);
@@ -171,8 +172,8 @@ TEST(CAnimKnob, ShowsTheFrameOfTheValue) {
         float value;
         bool inverse;
         unsigned frameShown;
-    } cases[] = {{1.f, false, 30}, {0.999f, false, 29}, {0.5f, false, 15}, {0.f, false, 0},
-                 {-0.2f, false, 0}, {0.f, true, 30},    {1.f, true, 0}};
+    } cases[] = {{1.f, false, 30},  {0.999f, false, 29}, {0.5f, false, 15}, {0.f, false, 0},
+                 {-0.2f, false, 0}, {0.f, true, 30},     {1.f, true, 0}};
     for (const auto& c : cases) {
         knob->setInverseBitmap(c.inverse);
         knob->setValue(c.value);

@@ -160,8 +160,9 @@ TEST_F(FrameWindowCommand, ReachesTheViewsWithADrawContextOnTheWindowAndAnswersZ
 TEST_F(FrameWindowCommand, ANativeButtonsClickArrivesAsCommandWithItsIdAndWindow) {
     ASSERT_NE(frameWindow, nullptr);
     frame->addView(new MessageView("view", log, 0));
-    HWND button = CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60, 20, frameWindow,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)), GetModuleHandleW(nullptr), nullptr);
+    HWND button =
+        CreateWindowExW(0, L"BUTTON", L"b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60, 20, frameWindow,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(42)), GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(button, nullptr);
     SendMessageW(button, BM_CLICK, 0, 0);
     kittest::pumpMessages();

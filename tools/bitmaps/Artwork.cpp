@@ -64,7 +64,7 @@ bool insideRoundedRect(double x, double y, double left, double top, double right
 auto roundedFrame(double left, double top, double right, double bottom, double radius, double width) {
     return [=](double x, double y) {
         return insideRoundedRect(x, y, left, top, right, bottom, radius) &&
-               !insideRoundedRect(x, y, left + width, top + width, right - width, bottom - width, radius - width);
+            !insideRoundedRect(x, y, left + width, top + width, right - width, bottom - width, radius - width);
     };
 }
 
@@ -74,12 +74,15 @@ Box around(double cx, double cy, double r) {
 }
 
 void engravedLine(Canvas& canvas, int left, int right, int y) {
-    canvas.fill({left, y, right, y + 1}, [](double, double) { return true; }, solid(rgb(18, 19, 22)));
-    canvas.fill({left, y + 1, right, y + 2}, [](double, double) { return true; }, solid(rgb(62, 66, 74)));
+    canvas.fill(
+        {left, y, right, y + 1}, [](double, double) { return true; }, solid(rgb(18, 19, 22)));
+    canvas.fill(
+        {left, y + 1, right, y + 2}, [](double, double) { return true; }, solid(rgb(62, 66, 74)));
 }
 
 void knobWell(Canvas& canvas, double cx, double cy) {
-    canvas.fill(around(cx, cy, 35), disc(cx, cy, 35), verticalGradient(rgb(20, 21, 25), rgb(48, 51, 58), cy - 35, cy + 35));
+    canvas.fill(around(cx, cy, 35), disc(cx, cy, 35),
+                verticalGradient(rgb(20, 21, 25), rgb(48, 51, 58), cy - 35, cy + 35));
     canvas.fill(around(cx, cy, 34), disc(cx, cy, 34), solid(rgb(27, 29, 33)));
 }
 
@@ -87,21 +90,23 @@ void numberField(Canvas& canvas, int x, int y, int width, int height) {
     canvas.fill({x - 2, y - 2, x + width + 2, y + height + 2},
                 roundedFrame(x - 1.5, y - 1.5, x + width + 1.5, y + height + 1.5, 3.0, 1.0),
                 verticalGradient(rgb(14, 15, 18), rgb(70, 74, 82), y - 1.5, y + height + 1.5));
-    canvas.fill({x, y, x + width, y + height}, [](double, double) { return true; }, solid(rgb(22, 24, 28)));
+    canvas.fill(
+        {x, y, x + width, y + height}, [](double, double) { return true; }, solid(rgb(22, 24, 28)));
 }
 
 Picture panel(const Fonts& fonts) {
     Canvas canvas(kPanelWidth, kPanelHeight);
     const Box whole{0, 0, kPanelWidth, kPanelHeight};
-    canvas.fill(whole, [](double, double) { return true; },
-                verticalGradient(rgb(50, 53, 60), rgb(30, 32, 37), 0, kPanelHeight));
-    canvas.fill(whole, roundedFrame(0.5, 0.5, kPanelWidth - 0.5, kPanelHeight - 0.5, 6.0, 1.0),
-                solid(rgb(78, 83, 92)));
+    canvas.fill(
+        whole, [](double, double) { return true; },
+        verticalGradient(rgb(50, 53, 60), rgb(30, 32, 37), 0, kPanelHeight));
+    canvas.fill(whole, roundedFrame(0.5, 0.5, kPanelWidth - 0.5, kPanelHeight - 0.5, 6.0, 1.0), solid(rgb(78, 83, 92)));
 
     canvas.text(fonts.bold, "QUARVEL", 16, 31, 22, rgb(236, 238, 242), Align::Left, 1.0);
     canvas.text(fonts.regular, "PITCH SHIFTER", 304, 29, 9, kQuiet, Align::Right, 1.5);
-    canvas.fill({16, 38, 304, 40}, [](double, double) { return true; },
-                horizontalGradient(kPitchAccent, kFineTuneAccent, 16, 304));
+    canvas.fill(
+        {16, 38, 304, 40}, [](double, double) { return true; },
+        horizontalGradient(kPitchAccent, kFineTuneAccent, 16, 304));
 
     const double pitchX = 80;
     const double fineX = 240;
@@ -156,17 +161,17 @@ Picture knobStrip(const std::string& fileName, int frames, const Colour& accent)
 Picture about(const Fonts& fonts) {
     Canvas canvas(kPanelWidth, kPanelHeight);
     const Box whole{0, 0, kPanelWidth, kPanelHeight};
-    canvas.fill(whole, [](double, double) { return true; },
-                verticalGradient(rgb(24, 26, 31), rgb(10, 11, 14), 0, kPanelHeight));
-    canvas.fill(whole, roundedFrame(0.5, 0.5, kPanelWidth - 0.5, kPanelHeight - 0.5, 6.0, 1.0),
-                solid(rgb(70, 75, 84)));
+    canvas.fill(
+        whole, [](double, double) { return true; },
+        verticalGradient(rgb(24, 26, 31), rgb(10, 11, 14), 0, kPanelHeight));
+    canvas.fill(whole, roundedFrame(0.5, 0.5, kPanelWidth - 0.5, kPanelHeight - 0.5, 6.0, 1.0), solid(rgb(70, 75, 84)));
     const double centre = kPanelWidth / 2.0;
     canvas.text(fonts.bold, "QUARVEL", centre, 92, 38, rgb(244, 245, 248), Align::Centre, 2.0);
     canvas.text(fonts.regular, "Real-time pitch shifter", centre, 118, 13, rgb(176, 182, 192), Align::Centre);
-    canvas.fill({110, 130, 210, 132}, [](double, double) { return true; },
-                horizontalGradient(kPitchAccent, kFineTuneAccent, 110, 210));
-    canvas.text(fonts.regular, "Pitch, fine tune and formant preservation", centre, 156, 10, kQuiet,
-                Align::Centre);
+    canvas.fill(
+        {110, 130, 210, 132}, [](double, double) { return true; },
+        horizontalGradient(kPitchAccent, kFineTuneAccent, 110, 210));
+    canvas.text(fonts.regular, "Pitch, fine tune and formant preservation", centre, 156, 10, kQuiet, Align::Centre);
     canvas.text(fonts.bold, "Marivox International", centre, 196, 12, kLabel, Align::Centre);
     canvas.text(fonts.regular, "Click to close", centre, 232, 9, rgb(96, 102, 112), Align::Centre);
     return {"about.png", kPanelWidth, kPanelHeight, canvas.rgba()};

@@ -26,12 +26,15 @@ Font::Font(FT_Library library, const std::string& path) {
 Font::~Font() { FT_Done_Face(m_face); }
 
 Canvas::Canvas(int width, int height)
-    : m_nWidth(width), m_nHeight(height), m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0) {}
+    : m_nWidth(width),
+      m_nHeight(height),
+      m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0) {}
 
 void Canvas::blend(int x, int y, const Colour& colour, double coverage) {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
     const double a = colour.a * coverage;
-    double* p = &m_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) + static_cast<std::size_t>(x)) * 4];
+    double* p =
+        &m_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth) + static_cast<std::size_t>(x)) * 4];
     p[0] = colour.r * a + p[0] * (1.0 - a);
     p[1] = colour.g * a + p[1] * (1.0 - a);
     p[2] = colour.b * a + p[2] * (1.0 - a);
@@ -69,7 +72,8 @@ void Canvas::text(const Font& font, const std::string& text, double x, double ba
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             for (unsigned column = 0; column < bitmap.width; ++column) {
                 const unsigned char value = bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
-                if (value != 0) blend(left + static_cast<int>(column), top + static_cast<int>(row), colour, value / 255.0);
+                if (value != 0)
+                    blend(left + static_cast<int>(column), top + static_cast<int>(row), colour, value / 255.0);
             }
         }
         pen += static_cast<double>(glyph->linearHoriAdvance) / 65536.0 + letterSpacing;

@@ -46,8 +46,8 @@ public:
     template <typename Inside, typename Shade>
     void fill(Box box, Inside inside, Shade shade);
 
-    void text(const Font& font, const std::string& text, double x, double baseline, int pixelSize,
-              const Colour& colour, Align align = Align::Left, double letterSpacing = 0.0);
+    void text(const Font& font, const std::string& text, double x, double baseline, int pixelSize, const Colour& colour,
+              Align align = Align::Left, double letterSpacing = 0.0);
 
     // Straight-alpha R, G, B, A bytes, row by row.
     std::vector<unsigned char> rgba() const;

@@ -21,8 +21,8 @@ bool matches(const artwork::Picture& picture, const std::string& folder) {
         return false;
     }
     if (width != picture.width || height != picture.height) {
-        std::cerr << path << ": " << width << "x" << height << ", expected " << picture.width << "x"
-                  << picture.height << "\n";
+        std::cerr << path << ": " << width << "x" << height << ", expected " << picture.width << "x" << picture.height
+                  << "\n";
         return false;
     }
     std::size_t differing = 0;
@@ -35,8 +35,8 @@ bool matches(const artwork::Picture& picture, const std::string& folder) {
     }
     const std::size_t pixels = committed.size() / 4;
     if (differing * 200 > pixels || largest > 96) {
-        std::cerr << path << ": " << differing << " of " << pixels << " pixels differ (largest difference "
-                  << largest << "); run the target quarvel_update_bitmaps\n";
+        std::cerr << path << ": " << differing << " of " << pixels << " pixels differ (largest difference " << largest
+                  << "); run the target quarvel_update_bitmaps\n";
         return false;
     }
     return true;

@@ -84,10 +84,14 @@ bool InputFile::open(const std::string& path, std::string* error) {
         // libsndfile says "does not exist" also of a file it cannot make sense of.
         std::string why = sf_strerror(nullptr);
         std::error_code e;
-        if (!std::filesystem::exists(path, e)) why = "no such file";
-        else if (std::filesystem::is_directory(path, e)) why = "it is a folder";
-        else if (access(path.c_str(), R_OK) != 0) why = std::strerror(errno);
-        else why = "not a WAV or FLAC file it can read";
+        if (!std::filesystem::exists(path, e))
+            why = "no such file";
+        else if (std::filesystem::is_directory(path, e))
+            why = "it is a folder";
+        else if (access(path.c_str(), R_OK) != 0)
+            why = std::strerror(errno);
+        else
+            why = "not a WAV or FLAC file it can read";
         *error = "cannot read \"" + path + "\": " + why + " (" + kInputFormats + ")";
         return false;
     }
@@ -144,7 +148,7 @@ bool InputFile::endedEarly(std::string* text) const {
     const long long announced = m_announced > 0 ? m_announced : m_frames;
     if (m_framesRead >= announced) return false;
     *text = "\"" + m_path + "\" ended early: its header announces " + seconds(announced, m_sampleRate) +
-            ", the file holds " + seconds(m_framesRead, m_sampleRate) + "; the output has what the file holds";
+        ", the file holds " + seconds(m_framesRead, m_sampleRate) + "; the output has what the file holds";
     return true;
 }
 

@@ -125,8 +125,8 @@ bool OutputFile::open(const std::string& path, int channels, int sampleRate, int
     errno = made;
     if (m_fd < 0) {
         const bool noFolder = errno == ENOENT || errno == ENOTDIR;
-        *error = "cannot write \"" + path + "\": " +
-                 (noFolder ? "the folder \"" + folder.string() + "\" does not exist" : why());
+        *error = "cannot write \"" + path +
+            "\": " + (noFolder ? "the folder \"" + folder.string() + "\" does not exist" : why());
         return false;
     }
     m_target = target.string();
@@ -140,15 +140,17 @@ bool OutputFile::open(const std::string& path, int channels, int sampleRate, int
     info.channels = channels;
     const int sub = inputFormat & SF_FORMAT_SUBMASK;
     info.format = type | sub;
-    if (sub == 0 || !sf_format_check(&info)) info.format = type | (major == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
+    if (sub == 0 || !sf_format_check(&info))
+        info.format = type | (major == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
     m_file = sf_open_fd(m_fd, SFM_WRITE, &info, SF_FALSE);
     if (m_file == nullptr) {
         *error = "cannot write \"" + path + "\": " + sf_strerror(nullptr);
         discard();
         return false;
     }
-    if (marked && sf_command(m_file, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*>(layout.data()),
-                             static_cast<int>(layout.size() * sizeof(int))) != SF_TRUE) {
+    if (marked &&
+        sf_command(m_file, SFC_SET_CHANNEL_MAP_INFO, const_cast<int*>(layout.data()),
+                   static_cast<int>(layout.size() * sizeof(int))) != SF_TRUE) {
         // A layout no channel mask can express (a partial or unordered one): a plain WAV,
         // rather than the mask libsndfile would put in its place.
         return open(path, channels, sampleRate, inputFormat, {}, error);
@@ -186,8 +188,10 @@ bool OutputFile::commit(std::string* error) {
     const int closed = sf_close(m_file);
     m_file = nullptr;
     std::string failure;
-    if (closed != 0) failure = sf_error_number(closed);
-    else if (fsync(m_fd) != 0) failure = why();
+    if (closed != 0)
+        failure = sf_error_number(closed);
+    else if (fsync(m_fd) != 0)
+        failure = why();
     if (failure.empty() && close(m_fd) != 0) failure = why();
     m_fd = -1;
     if (failure.empty() && rename(m_temp.c_str(), m_target.c_str()) != 0) failure = why();

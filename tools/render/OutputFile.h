@@ -48,7 +48,7 @@ public:
     // other than its own).
     bool keepsLayout() const { return m_keepsLayout; }
 
-    bool isFloat() const;          // the samples are stored as floats
+    bool isFloat() const;            // the samples are stored as floats
     std::string formatName() const;  // "16-bit FLAC", "32-bit float WAV", ...
     long long samplesBeyondFullScale() const { return m_beyond; }
     long long samplesWritten() const { return m_samples; }

@@ -36,8 +36,8 @@ PluginProcessor::PluginProcessor() = default;
 
 PluginProcessor::~PluginProcessor() = default;
 
-bool PluginProcessor::load(const std::string& modulePath, int channels, int sampleRate, int blockSize,
-                           float semitones, float cents, bool preserveFormants, std::string* error) {
+bool PluginProcessor::load(const std::string& modulePath, int channels, int sampleRate, int blockSize, float semitones,
+                           float cents, bool preserveFormants, std::string* error) {
     m_module = std::make_unique<vst2host::PluginModule>(asFilePath(modulePath));
     if (!m_module->loaded()) {
         *error = "cannot load the plug-in \"" + modulePath + "\": " + m_module->error();
@@ -57,7 +57,7 @@ bool PluginProcessor::load(const std::string& modulePath, int channels, int samp
     const int most = std::min(effect->numInputs, effect->numOutputs);
     if (channels > most) {
         *error = "the input has " + std::to_string(channels) + " channels; the plug-in \"" + modulePath +
-                 "\" takes at most " + std::to_string(most);
+            "\" takes at most " + std::to_string(most);
         return false;
     }
     m_instance->open(static_cast<float>(sampleRate), blockSize);
@@ -87,7 +87,8 @@ void PluginProcessor::process(float** inputs, float** outputs, int frames) {
         std::copy(inputs[c], inputs[c] + n, m_inRows[static_cast<std::size_t>(c)].begin());
     m_instance->process(m_inPtr.data(), m_outPtr.data(), frames);
     for (int c = 0; c < m_channels; ++c)
-        std::copy(m_outRows[static_cast<std::size_t>(c)].begin(), m_outRows[static_cast<std::size_t>(c)].begin() + static_cast<std::ptrdiff_t>(n), outputs[c]);
+        std::copy(m_outRows[static_cast<std::size_t>(c)].begin(),
+                  m_outRows[static_cast<std::size_t>(c)].begin() + static_cast<std::ptrdiff_t>(n), outputs[c]);
 }
 
 bool renderThroughPlugin(const std::string& modulePath, const Audio& in, float semitones, float cents,

@@ -29,8 +29,8 @@ public:
     // Loads the module (a path, also a bare file name in the current folder) and sets up
     // one instance. False with a message in *error when the module cannot be loaded, gives
     // no instance or has fewer channels than asked.
-    bool load(const std::string& modulePath, int channels, int sampleRate, int blockSize, float semitones,
-              float cents, bool preserveFormants, std::string* error);
+    bool load(const std::string& modulePath, int channels, int sampleRate, int blockSize, float semitones, float cents,
+              bool preserveFormants, std::string* error);
 
     int latency() const override { return m_latency; }
     void process(float** inputs, float** outputs, int frames) override;

@@ -66,7 +66,9 @@ const Tables& tables() {
 
 }  // namespace
 
-ParameterRange parameterRange(ProductParameter parameter) { return tables().ranges[static_cast<std::size_t>(parameter)]; }
+ParameterRange parameterRange(ProductParameter parameter) {
+    return tables().ranges[static_cast<std::size_t>(parameter)];
+}
 
 const std::vector<FactoryProgram>& productPrograms() { return tables().programs; }
 

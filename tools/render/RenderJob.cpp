@@ -45,7 +45,7 @@ void reportFullScale(const OutputFile& out, bool floatInput, std::ostream& log) 
     const long long beyond = out.samplesBeyondFullScale();
     if (beyond == 0) return;
     const std::string count = std::to_string(beyond) + " of " + std::to_string(out.samplesWritten()) + " samples (" +
-                              percentOf(beyond, out.samplesWritten()) + ")";
+        percentOf(beyond, out.samplesWritten()) + ")";
     if (out.isFloat()) {
         log << "Note: " << count << " lie beyond full scale; the " << out.formatName() << " keeps them as they are\n";
         return;
@@ -99,7 +99,8 @@ Audio demoSignal(int sampleRate, double seconds) {
         peak = std::max(peak, std::fabs(y[static_cast<std::size_t>(i)]));
     }
     for (int i = 0; i < n; ++i)
-        a.channels[0][static_cast<std::size_t>(i)] = static_cast<float>(peak > 0.0 ? 0.5 * y[static_cast<std::size_t>(i)] / peak : 0.0);
+        a.channels[0][static_cast<std::size_t>(i)] =
+            static_cast<float>(peak > 0.0 ? 0.5 * y[static_cast<std::size_t>(i)] / peak : 0.0);
     return a;
 }
 
@@ -109,7 +110,8 @@ int AudioSource::read(float* interleaved, int frames) {
     const std::size_t width = m_audio.channels.size();
     for (int i = 0; i < n; ++i)
         for (std::size_t c = 0; c < width; ++c)
-            interleaved[static_cast<std::size_t>(i) * width + c] = m_audio.channels[c][static_cast<std::size_t>(m_pos + i)];
+            interleaved[static_cast<std::size_t>(i) * width + c] =
+                m_audio.channels[c][static_cast<std::size_t>(m_pos + i)];
     m_pos += n;
     return n;
 }
@@ -122,7 +124,8 @@ AudioSink::AudioSink(Audio* audio, int channels, int sampleRate) : m_audio(audio
 bool AudioSink::write(const float* interleaved, int frames) {
     const std::size_t width = m_audio->channels.size();
     for (int i = 0; i < frames; ++i)
-        for (std::size_t c = 0; c < width; ++c) m_audio->channels[c].push_back(interleaved[static_cast<std::size_t>(i) * width + c]);
+        for (std::size_t c = 0; c < width; ++c)
+            m_audio->channels[c].push_back(interleaved[static_cast<std::size_t>(i) * width + c]);
     return true;
 }
 
@@ -165,7 +168,8 @@ bool readAudioFile(const std::string& path, Audio* audio, int* format, std::stri
 
 bool writeAudioFile(const std::string& path, const Audio& audio, int inputFormat, std::string* error) {
     OutputFile out;
-    if (!out.open(path, static_cast<int>(audio.channels.size()), audio.sampleRate, inputFormat, {}, error)) return false;
+    if (!out.open(path, static_cast<int>(audio.channels.size()), audio.sampleRate, inputFormat, {}, error))
+        return false;
     AudioSource source(audio);
     std::vector<float> block(static_cast<std::size_t>(4096) * audio.channels.size());
     int got = 0;
@@ -219,8 +223,8 @@ int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error, 
 
     std::unique_ptr<BlockProcessor> processor;
     if (o.plugin.empty()) {
-        processor = std::make_unique<AlgorithmProcessor>(channels, rate, o.blockSize, o.semitones, o.cents,
-                                                         o.preserveFormants);
+        processor =
+            std::make_unique<AlgorithmProcessor>(channels, rate, o.blockSize, o.semitones, o.cents, o.preserveFormants);
     } else {
         log << "Through the plug-in \"" << o.plugin << "\"\n";
         auto plugin = std::make_unique<PluginProcessor>();
@@ -252,7 +256,8 @@ int runRenderJob(const RenderOptions& o, std::ostream& log, std::string* error, 
     if (!o.input.empty() && file.endedEarly(&early)) log << "Warning: " << early << "\n";
     if (!out.commit(error)) return kExitOutput;
     if (!out.keepsLayout())
-        log << "Warning: the FLAC output does not carry the input's channel layout: players take FLAC's standard one for "
+        log << "Warning: the FLAC output does not carry the input's channel layout: players take FLAC's standard one "
+               "for "
             << channels << " channels. A .wav output keeps it\n";
     const int sub = format & SF_FORMAT_SUBMASK;
     reportFullScale(out, sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE, log);

@@ -75,8 +75,9 @@ bool takeParameterValue(ProductParameter parameter, const char* what, const char
     const ParameterRange range = parameterRange(parameter);
     double number = 0.0;
     if (!inRange(v, static_cast<double>(range.min), static_cast<double>(range.max), &number)) {
-        *error = std::string(what) + " must be a number of " + unit + " from " + numberText(static_cast<double>(range.min)) +
-                 " to " + numberText(static_cast<double>(range.max)) + ", not \"" + v + "\"";
+        *error = std::string(what) + " must be a number of " + unit + " from " +
+            numberText(static_cast<double>(range.min)) + " to " + numberText(static_cast<double>(range.max)) +
+            ", not \"" + v + "\"";
         return false;
     }
     *value = static_cast<float>(number);
@@ -118,7 +119,7 @@ bool takeBlock(const std::string& v, Parse& parse, std::string* error) {
     double number = 0.0;
     if (!inRange(v, kMinBlock, kMaxBlock, &number) || number != std::floor(number)) {
         *error = "block size must be a whole number from " + std::to_string(kMinBlock) + " to " +
-                 std::to_string(kMaxBlock) + ", not \"" + v + "\"";
+            std::to_string(kMaxBlock) + ", not \"" + v + "\"";
         return false;
     }
     parse.options->blockSize = static_cast<int>(number);
@@ -215,22 +216,29 @@ std::string usageText() {
     std::string text =
         "Usage: quarvel-render [input.wav|input.flac] [options]\n"
         "Renders the input through Quarvel and writes the result. Without an input it\n"
-        "renders a short sung vowel made in code, a fifth up (+" + demo + " semitones) unless\n"
+        "renders a short sung vowel made in code, a fifth up (+" +
+        demo +
+        " semitones) unless\n"
         "values are given.\n"
         "It reads WAV (PCM or float, also RF64) and FLAC files of 1 to 6 channels and\n"
         "writes WAV or FLAC, by the output name, with the input's channels, channel\n"
         "layout, sample rate, length and sample format. It never writes over its input.\n"
         "\n"
         "  -o, --output FILE     output file (default: INPUT-quarvel.EXT, or quarvel-demo.wav)\n"
-        "  -p, --pitch N         pitch in semitones, " + rangeText(parameterRange(kPitchParameter)) +
+        "  -p, --pitch N         pitch in semitones, " +
+        rangeText(parameterRange(kPitchParameter)) +
         " (default 0; the demo\n"
-        "                        without an input renders +" + demo + ")\n"
-        "  -f, --fine N          fine tune in cents, " + rangeText(parameterRange(kFineTuneParameter)) +
+        "                        without an input renders +" +
+        demo +
+        ")\n"
+        "  -f, --fine N          fine tune in cents, " +
+        rangeText(parameterRange(kFineTuneParameter)) +
         " (default 0)\n"
         "      --formants on|off preserve the formants (default on), see below\n"
         "  -P, --program N|NAME  take pitch, fine tune and formants from a factory program\n"
         "      --list-programs   list the factory programs\n"
-        "      --block N         block size in frames, " + std::to_string(kMinBlock) + " .. " + std::to_string(kMaxBlock) +
+        "      --block N         block size in frames, " +
+        std::to_string(kMinBlock) + " .. " + std::to_string(kMaxBlock) +
         " (default 512)\n"
         "      --plugin FILE     render through this plug-in module (a path, e.g.\n"
         "                        build/render/shell/Quarvel.so) as a host does\n"

@@ -62,7 +62,6 @@ struct StreamResult {
 
 // expectedFrames only scales the progress (0: no progress).
 StreamResult streamRender(FrameSource& source, BlockProcessor& processor, int blockSize, FrameSink& sink,
-                          long long expectedFrames = 0, ProgressFunction progress = nullptr,
-                          void* context = nullptr);
+                          long long expectedFrames = 0, ProgressFunction progress = nullptr, void* context = nullptr);
 
 }  // namespace quarvelrender

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     RenderOptions options;
     std::string error;
     if (!parseOptions(args, &options, &error)) {
-        std::cerr << "quarvel-render: " << error << "\n" << "Try quarvel-render --help\n";
+        std::cerr << "quarvel-render: " << error << "\n"
+                  << "Try quarvel-render --help\n";
         return kExitUsage;
     }
     if (options.help) {
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
     if (options.listPrograms) {
         for (int i = 0; i < factoryProgramCount(); ++i) {
             const FactoryProgram& p = factoryProgram(i);
-            std::cout << i << "  " << p.name << ": pitch " << programSemitones(p) << ", fine tune "
-                      << programCents(p) << ", formants " << (programPreservesFormants(p) ? "on" : "off") << "\n";
+            std::cout << i << "  " << p.name << ": pitch " << programSemitones(p) << ", fine tune " << programCents(p)
+                      << ", formants " << (programPreservesFormants(p) ? "on" : "off") << "\n";
         }
         return kExitSuccess;
     }

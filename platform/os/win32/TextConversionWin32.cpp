@@ -17,14 +17,12 @@ int ansiToWide(const char* text, char16_t* out, int outUnits) {
 
 int wideToUtf8(const char16_t* text, char* out, int outBytes) {
     if (text == nullptr || out == nullptr || outBytes <= 0) return 0;
-    return WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text), -1, out, outBytes,
-                               nullptr, nullptr);
+    return WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text), -1, out, outBytes, nullptr, nullptr);
 }
 
 int wideToAnsi(const char16_t* text, char* out, int outBytes) {
     if (text == nullptr || out == nullptr || outBytes <= 0) return 0;
-    return WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text), -1, out, outBytes,
-                               nullptr, nullptr);
+    return WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text), -1, out, outBytes, nullptr, nullptr);
 }
 
 }  // namespace os

@@ -45,7 +45,9 @@ void HostedEffect::arrangeChannels(int channels) {
     dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), &output);
 }
 
-void HostedEffect::setParameter(VstInt32 index, float normalised) { m_pEffect->setParameter(m_pEffect, index, normalised); }
+void HostedEffect::setParameter(VstInt32 index, float normalised) {
+    m_pEffect->setParameter(m_pEffect, index, normalised);
+}
 
 void HostedEffect::resume() {
     dispatch(effMainsChanged, 0, 1);

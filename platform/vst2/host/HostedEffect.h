@@ -31,8 +31,7 @@ public:
     HostedEffect& operator=(const HostedEffect&) = delete;
 
     AEffect* effect() const { return m_pEffect; }
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     // A text opcode answered into a 256-byte buffer filled with a marker beforehand.
     std::string text(VstInt32 opcode, VstInt32 index = 0);
 
@@ -51,8 +50,8 @@ public:
 
     std::vector<HostCall> calls;  // what the instance sent back, audioMasterVersion excepted
 
-    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt);
+    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt);
 
 private:
     AEffect* m_pEffect = nullptr;

@@ -146,8 +146,7 @@ int layOut(const char* utf8, const TextStyle& style, std::vector<PlacedGlyph>* g
     if (underlineTop != nullptr) {
         const long scale = face->size->metrics.y_scale;
         *underlineTop = static_cast<int>(-FT_MulFix(face->underline_position, scale) >> 6);
-        *underlineThickness =
-            std::max(1, static_cast<int>((FT_MulFix(face->underline_thickness, scale) + 32) >> 6));
+        *underlineThickness = std::max(1, static_cast<int>((FT_MulFix(face->underline_thickness, scale) + 32) >> 6));
     }
     return static_cast<int>((pen + 32) >> 6);
 }
@@ -193,8 +192,7 @@ bool rasterizeText(const char* utf8, const TextStyle& style, TextMask& out) {
     }
     if (underline) {
         for (int row = underlineTop; row < underlineTop + underlineThickness; ++row)
-            for (int col = 0; col < advance; ++col)
-                out.coverage[cell(row - minY, out.width, col - minX)] = 255;
+            for (int col = 0; col < advance; ++col) out.coverage[cell(row - minY, out.width, col - minX)] = 255;
     }
     return true;
 }

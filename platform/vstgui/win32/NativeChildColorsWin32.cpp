@@ -49,7 +49,8 @@ bool drawNativeChild(const DRAWITEMSTRUCT& item) {
     const CColor& back = colors->back();
     auto towards = [&](float t) {
         auto channel = [t](unsigned char a, unsigned char b) {
-            return static_cast<BYTE>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t + 0.5f);
+            return static_cast<BYTE>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t +
+                                     0.5f);
         };
         return RGB(channel(back.red, text.red), channel(back.green, text.green), channel(back.blue, text.blue));
     };

@@ -116,11 +116,8 @@ public:
                 // Closing the box from inside its own focus change is not safe; later.
                 PostMessageW(hwnd, kCommitLater, 0, 0);
                 break;
-            case kCommitLater:
-                box->commit();
-                return 0;
-            default:
-                break;
+            case kCommitLater: box->commit(); return 0;
+            default: break;
         }
         return CallWindowProcW(box->m_oldProc, hwnd, message, wParam, lParam);
     }
@@ -140,8 +137,7 @@ private:
 
 namespace win32 {
 bool editBoxColors(HWND edit, HDC dc, LRESULT& brush) {
-    if (edit == nullptr ||
-        GetWindowLongPtrW(edit, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Win32EditBox::editProc))
+    if (edit == nullptr || GetWindowLongPtrW(edit, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&Win32EditBox::editProc))
         return false;
     auto* box = reinterpret_cast<Win32EditBox*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
     return box != nullptr && box->colors(dc, brush);

@@ -2,8 +2,9 @@
 
 #include "platform/vstgui/win32/Win32Internal.h"
 
-// GDI+ needs the OLE property types that the lean Windows headers leave out.
+// GDI+ needs the OLE property types that the lean Windows headers leave out, first.
 #include <objidl.h>
+
 #include <gdiplus.h>
 
 namespace VSTGUI {

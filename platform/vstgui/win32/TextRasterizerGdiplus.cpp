@@ -4,8 +4,9 @@
 #include "platform/vstgui/VSTGUIConstants.h"
 #include "platform/vstgui/win32/Win32Internal.h"
 
-// GDI+ needs the OLE property types that the lean Windows headers leave out.
+// GDI+ needs the OLE property types that the lean Windows headers leave out, first.
 #include <objidl.h>
+
 #include <gdiplus.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ bool prepare(const TextStyle& style, PreparedFont& out) {
     if (style.pixelSize <= 0) return false;
     // The face asked for, else the first sans-serif face the system has.
     const std::wstring asked = win32::widen(style.face != nullptr && *style.face != '\0' ? style.face : "Arial");
-    const wchar_t* const candidates[] = {asked.c_str(), L"Arial", L"Liberation Sans", L"Tahoma",
+    const wchar_t* const candidates[] = {asked.c_str(),           L"Arial",      L"Liberation Sans", L"Tahoma",
                                          L"Microsoft Sans Serif", L"DejaVu Sans"};
     for (const wchar_t* face : candidates) {
         out.family.reset(new Gdiplus::FontFamily(face));
