@@ -33,7 +33,7 @@ packages=(
 if ! $render_only; then
   packages+=(
     # test tools
-    git clang libclang-rt-14-dev
+    git clang libclang-rt-14-dev clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # test oracles and benchmark peers
     libfftw3-dev libcrypto++-dev librubberband-dev libsoundtouch-dev

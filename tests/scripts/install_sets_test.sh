@@ -15,7 +15,7 @@ processors=$(nproc)
 # Windows build need.
 render_set=(build-essential cmake ninja-build pkg-config libexpat1-dev libpng-dev zlib1g-dev
             libfreetype-dev fonts-liberation libsndfile1-dev)
-test_only=(clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libcrypto++-dev
+test_only=(clang libclang-rt-14-dev clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libcrypto++-dev
            librubberband-dev libsoundtouch-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
            wine wine64 xvfb xauth)
 
