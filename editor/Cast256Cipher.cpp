@@ -85,60 +85,59 @@ bool cast256SetKey(const unsigned char* key, int keyBits, std::uint32_t schedule
     return true;
 }
 
-void cast256DecryptBlock(const unsigned char* in, unsigned char* out,
-                         const std::uint32_t schedule[kCast256ScheduleWords]) {
-    std::uint32_t a = loadBigEndian(in);
-    std::uint32_t b = loadBigEndian(in + 4);
-    std::uint32_t c = loadBigEndian(in + 8);
-    std::uint32_t d = loadBigEndian(in + 12);
-    // Encryption runs Q for quad-rounds 0..5 and QBAR for 6..11; this undoes it.
-    for (int i = 11; i >= 6; --i) {
-        const std::uint32_t* kr = schedule + 8 * i;
-        const std::uint32_t* km = kr + 4;
-        c ^= f1(d, kr[0], km[0]);
-        b ^= f2(c, kr[1], km[1]);
-        a ^= f3(b, kr[2], km[2]);
-        d ^= f1(a, kr[3], km[3]);
-    }
-    for (int i = 5; i >= 0; --i) {
-        const std::uint32_t* kr = schedule + 8 * i;
-        const std::uint32_t* km = kr + 4;
-        d ^= f1(a, kr[3], km[3]);
-        a ^= f3(b, kr[2], km[2]);
-        b ^= f2(c, kr[1], km[1]);
-        c ^= f1(d, kr[0], km[0]);
-    }
-    storeBigEndian(a, out);
-    storeBigEndian(b, out + 4);
-    storeBigEndian(c, out + 8);
-    storeBigEndian(d, out + 12);
+namespace {
+
+// A block as four big-endian words, and the two kinds of quad-round on it with the
+// subkeys of quad-round i: Q, and QBAR (Q's steps in reverse order), each its own inverse
+// when run backwards.
+struct Block {
+    std::uint32_t a, b, c, d;
+};
+
+Block loadBlock(const unsigned char* in) {
+    return {loadBigEndian(in), loadBigEndian(in + 4), loadBigEndian(in + 8), loadBigEndian(in + 12)};
 }
+
+void storeBlock(const Block& x, unsigned char* out) {
+    storeBigEndian(x.a, out);
+    storeBigEndian(x.b, out + 4);
+    storeBigEndian(x.c, out + 8);
+    storeBigEndian(x.d, out + 12);
+}
+
+void quadRound(Block& x, const std::uint32_t schedule[kCast256ScheduleWords], int i) {
+    const std::uint32_t* kr = schedule + 8 * i;
+    const std::uint32_t* km = kr + 4;
+    x.c ^= f1(x.d, kr[0], km[0]);
+    x.b ^= f2(x.c, kr[1], km[1]);
+    x.a ^= f3(x.b, kr[2], km[2]);
+    x.d ^= f1(x.a, kr[3], km[3]);
+}
+
+void inverseQuadRound(Block& x, const std::uint32_t schedule[kCast256ScheduleWords], int i) {
+    const std::uint32_t* kr = schedule + 8 * i;
+    const std::uint32_t* km = kr + 4;
+    x.d ^= f1(x.a, kr[3], km[3]);
+    x.a ^= f3(x.b, kr[2], km[2]);
+    x.b ^= f2(x.c, kr[1], km[1]);
+    x.c ^= f1(x.d, kr[0], km[0]);
+}
+
+}  // namespace
 
 void cast256EncryptBlock(const unsigned char* in, unsigned char* out,
                          const std::uint32_t schedule[kCast256ScheduleWords]) {
-    std::uint32_t a = loadBigEndian(in);
-    std::uint32_t b = loadBigEndian(in + 4);
-    std::uint32_t c = loadBigEndian(in + 8);
-    std::uint32_t d = loadBigEndian(in + 12);
-    // Q for quad-rounds 0..5, QBAR (the same steps in reverse) for 6..11.
-    for (int i = 0; i < 6; ++i) {
-        const std::uint32_t* kr = schedule + 8 * i;
-        const std::uint32_t* km = kr + 4;
-        c ^= f1(d, kr[0], km[0]);
-        b ^= f2(c, kr[1], km[1]);
-        a ^= f3(b, kr[2], km[2]);
-        d ^= f1(a, kr[3], km[3]);
-    }
-    for (int i = 6; i < 12; ++i) {
-        const std::uint32_t* kr = schedule + 8 * i;
-        const std::uint32_t* km = kr + 4;
-        d ^= f1(a, kr[3], km[3]);
-        a ^= f3(b, kr[2], km[2]);
-        b ^= f2(c, kr[1], km[1]);
-        c ^= f1(d, kr[0], km[0]);
-    }
-    storeBigEndian(a, out);
-    storeBigEndian(b, out + 4);
-    storeBigEndian(c, out + 8);
-    storeBigEndian(d, out + 12);
+    Block x = loadBlock(in);
+    for (int i = 0; i < 6; ++i) quadRound(x, schedule, i);
+    for (int i = 6; i < 12; ++i) inverseQuadRound(x, schedule, i);
+    storeBlock(x, out);
+}
+
+void cast256DecryptBlock(const unsigned char* in, unsigned char* out,
+                         const std::uint32_t schedule[kCast256ScheduleWords]) {
+    // Undoes the encryption: its rounds backwards, each kind run in reverse.
+    Block x = loadBlock(in);
+    for (int i = 11; i >= 6; --i) quadRound(x, schedule, i);
+    for (int i = 5; i >= 0; --i) inverseQuadRound(x, schedule, i);
+    storeBlock(x, out);
 }

@@ -263,6 +263,17 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
     // remainder once per call instead of a division per frame (b stays below nOut).
     const int wholeStep = m_nIn / m_nOut;
     const int partStep = m_nIn % m_nOut;
+    // One output frame on: the remainder and the read position with the frames left.
+    auto advance = [&]() {
+        b += partStep;
+        int whole = wholeStep;
+        if (b >= m_nOut) {
+            b -= m_nOut;
+            ++whole;
+        }
+        i0 += whole;
+        a -= whole;
+    };
     // A batch's read positions, b + j x partStep for j < 32, stay below 33 nOut.
     const bool exactInFloats = m_nOut < (1 << 24) / (kBatch + 1);
     bool complete = false;
@@ -322,14 +333,7 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
         for (; n < sure; ++n) {
             remainders[n] = b;
             starts[n] = i0 - d;
-            b += partStep;
-            int whole = wholeStep;
-            if (b >= m_nOut) {
-                b -= m_nOut;
-                ++whole;
-            }
-            i0 += whole;
-            a -= whole;
+            advance();
         }
         if (n > 0) m_nOutIndex += n;
         while (n < kBatch && a >= kAhead && m_nOutIndex < stopAt) {
@@ -341,14 +345,7 @@ bool Scrubber::interpolate(int start, float** dst, int dstOffset, int count, int
                 complete = true;
                 break;
             }
-            b += partStep;
-            int whole = wholeStep;
-            if (b >= m_nOut) {
-                b -= m_nOut;
-                ++whole;
-            }
-            i0 += whole;
-            a -= whole;
+            advance();
         }
         subPhases(remainders + phased, n - phased, phases + phased);
         filterFrames(phases, starts, n, dst, dstOffset + first);
