@@ -20,7 +20,7 @@ dir=$2
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 export WINEPREFIX="${WINEPREFIX:-$dir/prefix}"
-export WINEARCH=win64 WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 
 # True when the pid file names a running Xvfb (not a process that reused the number).
 our_xvfb() {
@@ -71,7 +71,7 @@ case "$action" in
       stop
       exit 1
     fi
-    wine wineboot -i </dev/null >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log" >&2; stop; exit 1; }
+    "$(dirname "$0")/wine-run.sh" wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log" >&2; stop; exit 1; }
     echo "$DISPLAY" >"$dir/display"
     echo "wine session: display $DISPLAY, prefix $WINEPREFIX"
     ;;
